@@ -1,0 +1,50 @@
+// Runs a program as a child for end-to-end tests: exit status, stderr, timing.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testsupport {
+
+struct ChildResult {
+    bool exited = false;     // ended by exit(), not by a signal or timeout
+    int status = -1;         // exit status when exited
+    int signal = 0;          // terminating signal, if any
+    bool coreDumped = false;
+    bool timedOut = false;   // killed because it ran past the limit
+    std::string out, err;
+    std::chrono::milliseconds elapsed{0};
+};
+
+// env: variables to set (an empty optional value unsets the variable).
+class Child {
+public:
+    Child(std::vector<std::string> argv,
+          std::map<std::string, std::optional<std::string>> env = {});
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    pid_t pid() const { return pid_; }
+    bool running();
+    // Waits for the end (SIGKILL after the limit) and collects the output.
+    ChildResult wait(std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+private:
+    pid_t pid_ = -1;
+    int outFd_ = -1, errFd_ = -1;
+    std::string out_, err_;
+    std::chrono::steady_clock::time_point start_;
+    bool done_ = false;
+    ChildResult result_;
+    void drain(int timeoutMs);
+};
+
+ChildResult RunChild(std::vector<std::string> argv,
+                     std::map<std::string, std::optional<std::string>> env = {},
+                     std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+} // namespace testsupport

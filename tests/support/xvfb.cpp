@@ -1,0 +1,88 @@
+#include "xvfb.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+Xvfb::Xvfb(std::vector<std::string> extraArgs) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(fds[1], 3); // -displayfd writes the display number here
+        close(fds[0]);
+        std::vector<std::string> args = {"Xvfb",      "-displayfd", "3",     "-screen",
+                                         "0",         "1280x1024x24", "-dpi", "96",
+                                         "-nolisten", "tcp",        "-noreset"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 2);
+        setpgid(0, 0);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+        close(fds[0]);
+        return;
+    }
+    std::string number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    while (poll(&pfd, 1, 10000) > 0) {
+        char buf[16];
+        ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        number.append(buf, static_cast<size_t>(n));
+        if (number.find('\n') != std::string::npos)
+            break;
+    }
+    close(fds[0]);
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' '))
+        number.pop_back();
+    if (number.empty()) {
+        kill();
+        return;
+    }
+    display_ = ":" + number;
+}
+
+Xvfb::~Xvfb() { kill(); }
+
+void Xvfb::kill() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        int status;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    pid_ = -1;
+}
+
+Xvfb* StartSharedXvfb(std::vector<std::string> extraArgs) {
+    static Xvfb* server = nullptr;
+    if (!server) {
+        server = new Xvfb(std::move(extraArgs));
+        if (!server->ok()) {
+            std::fprintf(stderr, "tests: could not start Xvfb\n");
+            return nullptr;
+        }
+        setenv("DISPLAY", server->display().c_str(), 1);
+    }
+    return server;
+}
+
+} // namespace testsupport
