@@ -19,8 +19,12 @@ Xvfb::Xvfb(std::vector<std::string> extraArgs) {
         return;
     pid_ = fork();
     if (pid_ == 0) {
-        dup2(fds[1], 3); // -displayfd writes the display number here
         close(fds[0]);
+        // -displayfd writes the display number to fd 3; dup2 also drops close-on-exec.
+        if (fds[1] == 3)
+            fcntl(3, F_SETFD, 0);
+        else
+            dup2(fds[1], 3);
         std::vector<std::string> args = {"Xvfb",      "-displayfd",   "3",       "-screen",
                                          "0",         "1280x1024x24", "-dpi",    "96",
                                          "-nolisten", "tcp",          "-noreset"};

@@ -1,0 +1,279 @@
+#include "xdriver.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace testsupport {
+
+namespace {
+// The driver never dies of an X error: a window may vanish under it at any time.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+std::vector<unsigned char> rawProperty(Display* dpy, ::Window win, const char* name, Atom type,
+                                       int* format, unsigned long* items) {
+    std::vector<unsigned char> out;
+    Atom actualType;
+    unsigned long after;
+    unsigned char* data = nullptr;
+    *items = 0;
+    if (XGetWindowProperty(dpy, win, XInternAtom(dpy, name, False), 0, 1 << 20, False, type,
+                           &actualType, format, items, &after, &data) == Success &&
+        data) {
+        size_t unit = *format == 32 ? sizeof(long) : static_cast<size_t>(*format / 8);
+        out.assign(data, data + *items * unit);
+        XFree(data);
+    }
+    return out;
+}
+} // namespace
+
+XDriver::XDriver(const std::string& displayName) {
+    dpy_ = XOpenDisplay(displayName.c_str());
+    if (dpy_)
+        XSetErrorHandler(ignoreErrors);
+}
+
+XDriver::~XDriver() {
+    if (dpy_)
+        XCloseDisplay(dpy_);
+}
+
+::Window XDriver::root() const { return DefaultRootWindow(dpy_); }
+
+std::vector<::Window> XDriver::topLevels() {
+    std::vector<::Window> out;
+    ::Window r, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy_, root(), &r, &parent, &kids, &n))
+        return out;
+    for (unsigned i = 0; i < n; ++i) {
+        if (isMapped(kids[i]) && !wmClass(kids[i]).second.empty())
+            out.push_back(kids[i]);
+    }
+    if (kids)
+        XFree(kids);
+    return out;
+}
+
+std::optional<::Window> XDriver::waitForWindow(const std::function<bool(::Window)>& pred,
+                                               std::chrono::milliseconds limit) {
+    std::optional<::Window> found;
+    waitUntil(
+        [&] {
+            for (::Window w : topLevels()) {
+                if (pred(w)) {
+                    found = w;
+                    return true;
+                }
+            }
+            return false;
+        },
+        limit);
+    return found;
+}
+
+std::optional<::Window> XDriver::waitForTitle(const std::string& t,
+                                              std::chrono::milliseconds limit) {
+    return waitForWindow([&](::Window w) { return title(w) == t; }, limit);
+}
+
+bool XDriver::waitGone(::Window win, std::chrono::milliseconds limit) {
+    return waitUntil(
+        [&] {
+            XWindowAttributes a;
+            return !XGetWindowAttributes(dpy_, win, &a) || a.map_state != IsViewable;
+        },
+        limit);
+}
+
+std::string XDriver::title(::Window win) {
+    int format;
+    unsigned long n;
+    auto utf8 = rawProperty(dpy_, win, "_NET_WM_NAME", XInternAtom(dpy_, "UTF8_STRING", False),
+                            &format, &n);
+    if (!utf8.empty())
+        return std::string(utf8.begin(), utf8.end());
+    auto plain = rawProperty(dpy_, win, "WM_NAME", AnyPropertyType, &format, &n);
+    return std::string(plain.begin(), plain.end());
+}
+
+std::pair<std::string, std::string> XDriver::wmClass(::Window win) {
+    XClassHint hint{};
+    std::pair<std::string, std::string> out;
+    if (XGetClassHint(dpy_, win, &hint)) {
+        out = {hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : ""};
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return out;
+}
+
+std::vector<long> XDriver::cardinals(::Window win, const char* property) {
+    int format = 0;
+    unsigned long n = 0;
+    auto raw = rawProperty(dpy_, win, property, AnyPropertyType, &format, &n);
+    std::vector<long> out;
+    if (format == 32) {
+        const long* p = reinterpret_cast<const long*>(raw.data());
+        out.assign(p, p + n);
+    }
+    return out;
+}
+
+std::optional<::Window> XDriver::windowProperty(::Window win, const char* property) {
+    auto v = cardinals(win, property);
+    if (v.empty())
+        return std::nullopt;
+    return static_cast<::Window>(v[0]);
+}
+
+std::vector<::Window> XDriver::children(::Window win) {
+    std::vector<::Window> out;
+    ::Window r, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy_, win, &r, &parent, &kids, &n))
+        return out;
+    for (unsigned i = 0; i < n; ++i)
+        if (isMapped(kids[i]))
+            out.push_back(kids[i]);
+    if (kids)
+        XFree(kids);
+    return out;
+}
+
+XRect XDriver::geometry(::Window win) {
+    XWindowAttributes a{};
+    XRect r;
+    if (!XGetWindowAttributes(dpy_, win, &a))
+        return r;
+    ::Window child;
+    XTranslateCoordinates(dpy_, win, root(), 0, 0, &r.x, &r.y, &child);
+    r.width = a.width;
+    r.height = a.height;
+    return r;
+}
+
+bool XDriver::isMapped(::Window win) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(dpy_, win, &a) && a.map_state == IsViewable;
+}
+
+void XDriver::moveTo(int x, int y) {
+    XTestFakeMotionEvent(dpy_, -1, x, y, CurrentTime);
+    XSync(dpy_, False);
+}
+
+void XDriver::button(unsigned b, bool press) {
+    XTestFakeButtonEvent(dpy_, b, press ? True : False, CurrentTime);
+    XSync(dpy_, False);
+}
+
+void XDriver::click(int x, int y, unsigned b) {
+    moveTo(x, y);
+    button(b, true);
+    button(b, false);
+}
+
+void XDriver::key(const char* keysymName, bool press) {
+    KeyCode code = XKeysymToKeycode(dpy_, XStringToKeysym(keysymName));
+    XTestFakeKeyEvent(dpy_, code, press ? True : False, CurrentTime);
+    XSync(dpy_, False);
+}
+
+void XDriver::tap(const char* keysymName, const std::vector<const char*>& modifiers) {
+    for (auto* m : modifiers)
+        key(m, true);
+    key(keysymName, true);
+    key(keysymName, false);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        key(*it, false);
+}
+
+void XDriver::close(::Window win) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = win;
+    ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy_, win, False, NoEventMask, &ev);
+    XSync(dpy_, False);
+}
+
+void XDriver::resize(::Window win, int width, int height) {
+    XResizeWindow(dpy_, win, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(dpy_, False);
+}
+
+std::uint32_t XDriver::pixel(int x, int y) {
+    auto v = grab({x, y, 1, 1});
+    return v.empty() ? 0xFFFFFFFFu : v[0];
+}
+
+std::vector<std::uint32_t> XDriver::grab(const XRect& r) {
+    std::vector<std::uint32_t> out;
+    if (r.width <= 0 || r.height <= 0)
+        return out;
+    XImage* img = XGetImage(dpy_, root(), r.x, r.y, static_cast<unsigned>(r.width),
+                            static_cast<unsigned>(r.height), AllPlanes, ZPixmap);
+    if (!img)
+        return out;
+    out.reserve(static_cast<size_t>(r.width) * static_cast<size_t>(r.height));
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            out.push_back(static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF));
+    XDestroyImage(img);
+    return out;
+}
+
+bool XDriver::savePng(const XRect& r, const std::string& path) {
+    auto px = grab(r);
+    if (px.empty())
+        return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info && !setjmp(png_jmpbuf(png));
+    if (ok) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(r.width),
+                     static_cast<png_uint_32>(r.height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(static_cast<size_t>(r.width) * 3);
+        for (int y = 0; y < r.height; ++y) {
+            for (int x = 0; x < r.width; ++x) {
+                std::uint32_t p = px[static_cast<size_t>(y * r.width + x)];
+                row[static_cast<size_t>(x) * 3 + 0] = static_cast<png_byte>(p >> 16);
+                row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(p >> 8);
+                row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(p);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return ok;
+}
+
+bool XDriver::waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (pred())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+} // namespace testsupport

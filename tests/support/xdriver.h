@@ -1,0 +1,75 @@
+// A test-side X client that drives and inspects another program's windows:
+// finds them, reads their properties, sends real input with XTest and reads
+// pixels back. It has its own connection, separate from the layer under test.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct XRect {
+    int x = 0, y = 0, width = 0, height = 0; // x, y relative to the root window
+};
+
+class XDriver {
+public:
+    explicit XDriver(const std::string& displayName);
+    ~XDriver();
+    XDriver(const XDriver&) = delete;
+    XDriver& operator=(const XDriver&) = delete;
+
+    bool ok() const { return dpy_ != nullptr; }
+    Display* display() const { return dpy_; }
+    ::Window root() const;
+
+    // Top-level client windows (those with WM_STATE or WM_CLASS) currently mapped.
+    std::vector<::Window> topLevels();
+    // Waits for a mapped top-level window whose predicate holds.
+    std::optional<::Window> waitForWindow(const std::function<bool(::Window)>& pred,
+                                          std::chrono::milliseconds limit =
+                                              std::chrono::seconds(20));
+    std::optional<::Window> waitForTitle(const std::string& title,
+                                         std::chrono::milliseconds limit =
+                                             std::chrono::seconds(20));
+    bool waitGone(::Window win, std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+    std::string title(::Window win);               // _NET_WM_NAME, else WM_NAME
+    std::pair<std::string, std::string> wmClass(::Window win); // instance, class
+    std::vector<long> cardinals(::Window win, const char* property); // 32-bit format items
+    std::optional<::Window> windowProperty(::Window win, const char* property);
+    std::vector<::Window> children(::Window win); // mapped children, stacking order
+    XRect geometry(::Window win);                 // in root coordinates
+    bool isMapped(::Window win);
+
+    // Input through XTest, in root coordinates; each call syncs.
+    void moveTo(int x, int y);
+    void button(unsigned button, bool press);
+    void click(int x, int y, unsigned button = 1);
+    void key(const char* keysymName, bool press);
+    void tap(const char* keysymName, const std::vector<const char*>& modifiers = {});
+    // The window-manager close box: WM_DELETE_WINDOW.
+    void close(::Window win);
+    // Resizes a top-level window as a window manager would (there is none on Xvfb).
+    void resize(::Window win, int width, int height);
+
+    // Pixels as 0xRRGGBB, read from the screen (what a person sees).
+    std::uint32_t pixel(int rootX, int rootY);
+    std::vector<std::uint32_t> grab(const XRect& r);
+    bool savePng(const XRect& r, const std::string& path);
+
+    // Polls `pred` until true or the limit passes.
+    static bool waitUntil(const std::function<bool()>& pred,
+                          std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+private:
+    Display* dpy_ = nullptr;
+};
+
+} // namespace testsupport
