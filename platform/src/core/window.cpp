@@ -147,7 +147,9 @@ void destroy_tree(HWND hwnd, bool outermost) {
     for (DestroyHook hook : g_destroyHooks)
         hook(hwnd);
 
-    w = find(hwnd);
+    // The destroying flag keeps the record alive through the handlers above.
+    if (!(w = find(hwnd)))
+        return;
     drop_messages_for(hwnd);
     forget_paint_state(*w);
     forget_focus_and_capture(hwnd);
@@ -255,6 +257,8 @@ void destroy_all_windows() {
 
 void apply_geometry(HWND hwnd, int x, int y, int width, int height, bool repaint) {
     Wnd* w = find(hwnd);
+    if (!w)
+        return;
     width = std::max(0, width);
     height = std::max(0, height);
     bool moved = x != w->x || y != w->y;
@@ -333,7 +337,8 @@ bool recreate_xwindow(HWND hwnd, Visual* visual, int depth) {
         return false;
     }
     Display* d = display();
-    ::Window parentX = w->parent ? find(w->parent)->xwin : RootWindow(d, screen());
+    Wnd* parent = find(w->parent);
+    ::Window parentX = parent ? parent->xwin : RootWindow(d, screen());
     ::Window oldX = w->xwin;
     Colormap oldColormap = w->colormap;
     int x, y;
@@ -343,6 +348,8 @@ bool recreate_xwindow(HWND hwnd, Visual* visual, int depth) {
     release_gc(*w);
     for (HWND c : w->children) {
         Wnd* cw = find(c);
+        if (!cw)
+            continue;
         int cx, cy;
         x_position(*cw, &cx, &cy);
         XReparentWindow(d, cw->xwin, w->xwin, cx, cy);
@@ -369,6 +376,8 @@ void set_menu_bar_height(HWND topLevel, int pixels) {
     w->ncDirty = pixels > 0;
     for (HWND c : w->children) {
         Wnd* cw = find(c);
+        if (!cw)
+            continue;
         int cx, cy;
         x_position(*cw, &cx, &cy);
         XMoveWindow(display(), cw->xwin, cx, cy);
