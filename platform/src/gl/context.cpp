@@ -1,0 +1,220 @@
+// Rendering contexts (wgl*) and SwapBuffers. A context handle is a number
+// from a counter, never reused, looked up in a table, so a stale or forged
+// handle fails with ERROR_INVALID_HANDLE instead of reaching GLX.
+#include "gl/configs.h"
+#include "gl/surfaces.h"
+#include "internal.h"
+
+#include <GL/gl.h>
+
+#include <thread>
+#include <unordered_map>
+
+namespace plat::gl {
+
+namespace {
+
+struct Context {
+    GLXContext glx = nullptr;
+    Display* dpy = nullptr;
+    int format = 0;
+    bool current = false;
+    std::thread::id thread; // the thread it is current on, while current
+};
+
+struct Contexts {
+    std::unordered_map<std::uintptr_t, Context> table;
+    std::uintptr_t next = 0x10000;
+};
+
+Contexts& contexts() {
+    static Contexts c;
+    return c;
+}
+
+thread_local HGLRC t_current = nullptr;
+thread_local HDC t_currentDC = nullptr;
+
+std::uintptr_t key(HGLRC h) {
+    return reinterpret_cast<std::uintptr_t>(h);
+}
+
+// The context behind a handle, or null with ERROR_INVALID_HANDLE set. A
+// context of a display that has since closed counts as stale.
+Context* find(HGLRC h) {
+    auto it = contexts().table.find(key(h));
+    if (it == contexts().table.end() || it->second.dpy != display()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+HWND window_of(HDC hdc) {
+    HWND hwnd = hdc ? hwnd_from_dc(hdc) : nullptr;
+    if (!hwnd)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return hwnd;
+}
+
+// Makes no context current on this thread.
+void release_current() {
+    if (!t_current)
+        return;
+    auto it = contexts().table.find(key(t_current));
+    if (it != contexts().table.end()) {
+        if (it->second.dpy == display()) {
+            // Releasing flushes, and the window may already be gone.
+            XErrorTrap trap;
+            glXMakeContextCurrent(it->second.dpy, None, None, nullptr);
+        }
+        it->second.current = false;
+    }
+    t_current = nullptr;
+    t_currentDC = nullptr;
+}
+
+} // namespace
+
+void release_current_on(HWND hwnd) {
+    if (t_currentDC && hwnd_from_dc(t_currentDC) == hwnd)
+        release_current();
+}
+
+void destroy_all_contexts() {
+    release_current();
+    for (auto& [id, c] : contexts().table)
+        if (c.dpy == display() && c.dpy)
+            glXDestroyContext(c.dpy, c.glx);
+    contexts().table.clear();
+}
+
+} // namespace plat::gl
+
+using namespace plat;
+using namespace plat::gl;
+
+HGLRC wglCreateContext(HDC hdc) {
+    if (SeamShouldFail(SeamCall::wglCreateContext))
+        return nullptr;
+    HWND hwnd = window_of(hdc);
+    if (!hwnd)
+        return nullptr;
+    const Surface* s = surface_of(hwnd);
+    if (!s) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return nullptr;
+    }
+    Display* dpy = display();
+    GLXContext glx = nullptr;
+    {
+        // A context from an fbconfig without attributes is a legacy one, so
+        // OpenGL 1.1 calls work on it.
+        XErrorTrap trap;
+        glx = glXCreateNewContext(dpy, format_config(s->format), GLX_RGBA_TYPE, nullptr, True);
+        if (int error = trap.finish(); error || !glx) {
+            if (glx)
+                glXDestroyContext(dpy, glx);
+            SetLastError(error ? last_error_from_x(error) : ERROR_INVALID_OPERATION);
+            return nullptr;
+        }
+    }
+    std::uintptr_t id = contexts().next++;
+    contexts().table.emplace(id, Context{glx, dpy, s->format, false, {}});
+    return reinterpret_cast<HGLRC>(id);
+}
+
+BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
+    if (SeamShouldFail(SeamCall::wglMakeCurrent))
+        return FALSE;
+    if (!hglrc) {
+        release_current();
+        return TRUE;
+    }
+    Context* c = find(hglrc);
+    if (!c)
+        return FALSE;
+    if (c->current && c->thread != std::this_thread::get_id()) {
+        SetLastError(ERROR_INVALID_OPERATION); // current on another thread
+        return FALSE;
+    }
+    HWND hwnd = window_of(hdc);
+    if (!hwnd)
+        return FALSE;
+    const Surface* s = surface_of(hwnd);
+    if (!s || s->format != c->format) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return FALSE;
+    }
+    {
+        XErrorTrap trap;
+        Bool ok = glXMakeContextCurrent(c->dpy, s->drawable, s->drawable, c->glx);
+        if (int error = trap.finish(); error || !ok) {
+            // GLX may have dropped the previous context; keep our record true to it.
+            if (t_current && glXGetCurrentContext() == nullptr) {
+                if (Context* previous = find(t_current))
+                    previous->current = false;
+                t_current = nullptr;
+                t_currentDC = nullptr;
+            }
+            SetLastError(error ? last_error_from_x(error) : ERROR_INVALID_OPERATION);
+            return FALSE;
+        }
+    }
+    if (t_current && t_current != hglrc)
+        if (Context* previous = find(t_current))
+            previous->current = false;
+    c->current = true;
+    c->thread = std::this_thread::get_id();
+    t_current = hglrc;
+    t_currentDC = hdc;
+    return TRUE;
+}
+
+HGLRC wglGetCurrentContext() {
+    return t_current;
+}
+
+HDC wglGetCurrentDC() {
+    return t_currentDC;
+}
+
+BOOL wglDeleteContext(HGLRC hglrc) {
+    if (SeamShouldFail(SeamCall::wglDeleteContext))
+        return FALSE;
+    Context* c = find(hglrc);
+    if (!c)
+        return FALSE;
+    if (c->current) {
+        if (c->thread != std::this_thread::get_id()) {
+            SetLastError(ERROR_INVALID_OPERATION);
+            return FALSE;
+        }
+        release_current();
+    }
+    {
+        XErrorTrap trap;
+        glXDestroyContext(c->dpy, c->glx);
+    }
+    contexts().table.erase(key(hglrc));
+    return TRUE;
+}
+
+BOOL SwapBuffers(HDC hdc) {
+    if (SeamShouldFail(SeamCall::SwapBuffers))
+        return FALSE;
+    HWND hwnd = window_of(hdc);
+    if (!hwnd)
+        return FALSE;
+    const Surface* s = surface_of(hwnd);
+    if (!s) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return FALSE;
+    }
+    const FormatRecord* f = format_record(s->format);
+    if (f && f->doubleBuffer)
+        glXSwapBuffers(display(), s->drawable); // no trap: a sync per frame costs
+    else if (t_currentDC == hdc)
+        glFlush(); // single-buffered: what was drawn goes to the window now
+    return TRUE;
+}

@@ -1,0 +1,1 @@
+// placeholder until the display can be reopened
