@@ -7,6 +7,7 @@
 
 #include "internal.h"
 #include "platform/platform.h"
+#include "program_request.h"
 
 #include <GL/gl.h>
 #include <X11/Xutil.h>
@@ -72,27 +73,6 @@ struct GlWindow {
         return rgb;
     }
 };
-
-// The request both programs make; flags 0x1025 (cube) or 0x1034 (triangle).
-inline PIXELFORMATDESCRIPTOR program_request(DWORD flags) {
-    PIXELFORMATDESCRIPTOR r{};
-    r.nSize = sizeof r;
-    r.nVersion = 1;
-    r.dwFlags = flags;
-    r.iPixelType = PFD_TYPE_RGBA;
-    r.cColorBits = 32;
-    r.cRedBits = r.cGreenBits = r.cBlueBits = 8;
-    r.cRedShift = 16;
-    r.cGreenShift = 8;
-    r.cAccumBits = 64;
-    r.cAccumRedBits = r.cAccumGreenBits = r.cAccumBlueBits = 16;
-    r.cDepthBits = 32;
-    r.cStencilBits = 8;
-    r.iLayerType = PFD_MAIN_PLANE;
-    return r;
-}
-constexpr DWORD kCubeFlags = 0x1025;
-constexpr DWORD kTriangleFlags = 0x1034;
 
 // A handle the layer never gave out.
 template <class H> H forged(std::uintptr_t v = 0xDEAD0) {

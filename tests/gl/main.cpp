@@ -1,4 +1,6 @@
-// One private Xvfb (with GLX, Mesa rendering) for the whole test program.
+// One private Xvfb (with GLX, Mesa rendering) for the whole test program. With
+// GL_TEST_ON_DISPLAY set, the program runs on the DISPLAY it was given instead
+// (the no-GLX test starts a copy of itself that way).
 #include "xvfb.h"
 
 #include "platform/startup.h"
@@ -6,19 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    testsupport::Xvfb* server = testsupport::StartSharedXvfb();
-    if (!server)
+    testsupport::Xvfb* server = nullptr;
+    if (!std::getenv("GL_TEST_ON_DISPLAY") && !(server = testsupport::StartSharedXvfb()))
         return 1;
-    if (!PlatformOpenDisplay("gl_test")) {
-        std::fprintf(stderr, "gl_test: cannot open the private display\n");
-        server->kill();
-        return 1;
+    int result = 1;
+    if (PlatformOpenDisplay("gl_test")) {
+        result = RUN_ALL_TESTS();
+        PlatformCloseDisplay();
+    } else {
+        std::fprintf(stderr, "gl_test: cannot open the test display\n");
     }
-    int result = RUN_ALL_TESTS();
-    PlatformCloseDisplay();
-    server->kill();
+    if (server)
+        server->kill();
     return result;
 }

@@ -2,6 +2,7 @@
 #include "gl/ranking.h"
 
 #include "platform/constants.h"
+#include "program_request.h"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +38,6 @@ PIXELFORMATDESCRIPTOR request(DWORD flags, int depth = 0, int stencil = 0) {
     r.cColorBits = 24;
     r.cDepthBits = static_cast<BYTE>(depth);
     r.cStencilBits = static_cast<BYTE>(stencil);
-    return r;
-}
-
-// The request both programs make (double-buffered or single-buffered with GDI).
-PIXELFORMATDESCRIPTOR program_request(DWORD flags) {
-    PIXELFORMATDESCRIPTOR r = request(flags, 32, 8);
-    r.cColorBits = 32;
-    r.cRedBits = r.cGreenBits = r.cBlueBits = 8;
-    r.cRedShift = 16;
-    r.cGreenShift = 8;
-    r.cAccumBits = 64;
-    r.cAccumRedBits = r.cAccumGreenBits = r.cAccumBlueBits = 16;
     return r;
 }
 
@@ -132,7 +121,7 @@ TEST(Ranking, RulesInOrderOfWeight) {
          {with(with(rec(1), depth24), nonConformant), with(rec(2), depth16)},
          2},
         {"accumulation is never worth a slow config",
-         program_request(PFD_DOUBLEBUFFER),
+         program_request(gltest::kCubeFlags),
          {with(rec(1), slowD24s8Accum), with(rec(2), d24s8)},
          2},
         {"multisampling loses to bit differences",
@@ -218,7 +207,7 @@ TEST(Ranking, RulesInOrderOfWeight) {
          {with(rec(1), stereo), rec(2)},
          1},
         {"the single-buffered program request",
-         program_request(PFD_SUPPORT_GDI | PFD_GENERIC_ACCELERATED),
+         program_request(gltest::kTriangleFlags),
          {with(rec(1), d24s8), with(with(rec(2), single), slowD24s8Accum),
           with(with(rec(3), single), depth32), with(with(rec(4), single), d24s8)},
          4},

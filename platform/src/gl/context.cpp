@@ -50,13 +50,6 @@ Context* find(HGLRC h) {
     return &it->second;
 }
 
-HWND window_of(HDC hdc) {
-    HWND hwnd = hdc ? hwnd_from_dc(hdc) : nullptr;
-    if (!hwnd)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return hwnd;
-}
-
 // Makes no context current on this thread.
 void release_current() {
     if (!t_current)
@@ -211,8 +204,7 @@ BOOL SwapBuffers(HDC hdc) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return FALSE;
     }
-    const FormatRecord* f = format_record(s->format);
-    if (f && f->doubleBuffer)
+    if (s->doubleBuffer)
         glXSwapBuffers(display(), s->drawable); // no trap: a sync per frame costs
     else if (t_currentDC == hdc)
         glFlush(); // single-buffered: what was drawn goes to the window now

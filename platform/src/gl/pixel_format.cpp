@@ -35,14 +35,6 @@ void watch_window_destruction() {
     }
 }
 
-// A DC's window, or null with ERROR_INVALID_HANDLE set.
-HWND window_of(HDC hdc) {
-    HWND hwnd = hdc ? hwnd_from_dc(hdc) : nullptr;
-    if (!hwnd)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return hwnd;
-}
-
 bool glx_or_fail() {
     if (glx_available())
         return true;
@@ -51,6 +43,13 @@ bool glx_or_fail() {
 }
 
 } // namespace
+
+HWND window_of(HDC hdc) {
+    HWND hwnd = hdc ? hwnd_from_dc(hdc) : nullptr;
+    if (!hwnd)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return hwnd;
+}
 
 const Surface* surface_of(HWND hwnd) {
     auto it = surfaces().find(hwnd);
@@ -166,6 +165,6 @@ BOOL SetPixelFormat(HDC hdc, int pixelFormat, const PIXELFORMATDESCRIPTOR*) {
         }
     }
     watch_window_destruction();
-    surfaces()[hwnd] = Surface{pixelFormat, drawable};
+    surfaces()[hwnd] = Surface{pixelFormat, format_record(pixelFormat)->doubleBuffer, drawable};
     return TRUE;
 }

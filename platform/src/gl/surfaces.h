@@ -10,11 +10,15 @@ namespace plat::gl {
 
 struct Surface {
     int format = 0;
+    bool doubleBuffer = false;
     GLXWindow drawable = 0;
 };
 
-// The surface of the window behind hdc, or null (bad handle or no format set).
+// The surface of a window, or null (no format set).
 const Surface* surface_of(HWND hwnd);
+
+// A DC's window, or null with ERROR_INVALID_HANDLE set.
+HWND window_of(HDC hdc);
 
 // context.cpp: if this thread's current context draws into hwnd, makes no
 // context current (the window is going away).
