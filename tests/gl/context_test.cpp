@@ -81,6 +81,63 @@ TEST(SetPixelFormat, SetsOnceAndKeepsTheHandles) {
     EXPECT_EQ(GetParent(w.view), w.parent);
 }
 
+namespace {
+
+int g_formatSetInCreate = 0;
+
+// A view that sets its format while WM_CREATE runs, as the programs' views do.
+LRESULT setting_view_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CREATE) {
+        HDC dc = GetDC(hwnd);
+        int format = choose(dc, kCubeFlags);
+        g_formatSetInCreate = SetPixelFormat(dc, format, nullptr) ? format : -1;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+TEST(SetPixelFormat, InWmCreateOfAVisibleChild) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = setting_view_proc;
+    wc.lpszClassName = "GlSettingView";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    GlWindow w;
+    ASSERT_TRUE(w.ok());
+    g_formatSetInCreate = 0;
+    HWND view = CreateWindowEx(0, "GlSettingView", "", WS_CHILD | WS_VISIBLE, 0, 0, 32, 32,
+                               w.parent, nullptr, nullptr, nullptr);
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(g_formatSetInCreate, 0);
+    EXPECT_EQ(GetPixelFormat(GetDC(view)), g_formatSetInCreate);
+    w.show();
+    EXPECT_TRUE(plat::is_mapped(view));
+    HGLRC rc = wglCreateContext(GetDC(view));
+    ASSERT_NE(rc, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(GetDC(view), rc));
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(SwapBuffers(GetDC(view)));
+    EXPECT_TRUE(wglMakeCurrent(nullptr, nullptr));
+    EXPECT_TRUE(wglDeleteContext(rc));
+    UnregisterClass("GlSettingView", nullptr);
+}
+
+// X cannot change a shown window's visual: that fails with a code, and the
+// window goes on working.
+TEST(SetPixelFormat, ShownWindowWithAnotherVisualFails) {
+    GlWindow w;
+    ASSERT_TRUE(w.ok());
+    w.show();
+    int format = choose(w.dc, kCubeFlags);
+    ASSERT_GT(format, 0);
+    SetLastError(0);
+    EXPECT_FALSE(SetPixelFormat(w.dc, format, nullptr));
+    EXPECT_NE(GetLastError(), DWORD{0});
+    EXPECT_EQ(GetPixelFormat(w.dc), 0);
+    EXPECT_TRUE(IsWindow(w.view));
+}
+
 TEST(Contexts, NeedAFormatAndAValidHandle) {
     GlWindow w, other;
     ASSERT_TRUE(w.ok() && other.ok());

@@ -37,8 +37,8 @@ struct GlWindow {
     GlWindow() {
         parent = CreateWindowEx(0, window_class(), "gl test", WS_POPUP, 10, 10, kWidth, kHeight,
                                 nullptr, nullptr, nullptr, nullptr);
-        view = CreateWindowEx(0, window_class(), "", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight,
-                              parent, nullptr, nullptr, nullptr);
+        view = CreateWindowEx(0, window_class(), "", WS_CHILD, 0, 0, kWidth, kHeight, parent,
+                              nullptr, nullptr, nullptr);
         dc = view ? GetDC(view) : nullptr;
     }
     ~GlWindow() {
@@ -50,6 +50,7 @@ struct GlWindow {
 
     bool ok() const { return parent && view && dc; }
     void show() {
+        ShowWindow(view, SW_SHOW);
         ShowWindow(parent, SW_SHOW);
         XSync(plat::display(), False);
     }

@@ -1,5 +1,8 @@
 #include "gl/configs.h"
 
+#include "gl/close_watch.h"
+#include "gl/surfaces.h"
+
 #include "internal.h"
 #include "platform/constants.h"
 
@@ -45,6 +48,13 @@ void reset(Table& t) {
 constexpr int kFormatAttribs[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,   GLX_RENDER_TYPE,
                                   GLX_RGBA_BIT,      GLX_X_RENDERABLE, True};
 
+// Runs from XCloseDisplay, before GLX's own clean-up, so contexts can still
+// be destroyed properly.
+void on_close_display(Display* dpy) {
+    destroy_all_contexts(dpy);
+    reset(table_storage());
+}
+
 Table& table() {
     Table& t = table_storage();
     Display* dpy = display();
@@ -55,8 +65,11 @@ Table& table() {
     if (!dpy)
         return t;
     int errorBase = 0, eventBase = 0, major = 0, minor = 0;
-    if (!glXQueryExtension(dpy, &errorBase, &eventBase) || !glXQueryVersion(dpy, &major, &minor) ||
-        (major == 1 && minor < 3))
+    const bool glx = glXQueryExtension(dpy, &errorBase, &eventBase);
+    // Forget everything when this connection closes, so a later one starts
+    // afresh. Registered after GLX's first call, so ours runs before GLX's.
+    watch_display_close(dpy, &on_close_display);
+    if (!glx || !glXQueryVersion(dpy, &major, &minor) || (major == 1 && minor < 3))
         return t;
     std::vector<int> attribs(std::begin(kFormatAttribs), std::end(kFormatAttribs));
     attribs.push_back(None);

@@ -1,14 +1,14 @@
-// Rendering contexts (wgl*) and SwapBuffers. A context handle is a number
-// from a counter, never reused, looked up in a table, so a stale or forged
-// handle fails with ERROR_INVALID_HANDLE instead of reaching GLX.
+// Rendering contexts (wgl*) and SwapBuffers. Context handles come from the
+// layer's handle table, so a stale or forged handle fails with
+// ERROR_INVALID_HANDLE instead of reaching GLX.
 #include "gl/configs.h"
 #include "gl/surfaces.h"
 #include "internal.h"
 
 #include <GL/gl.h>
 
+#include <memory>
 #include <thread>
-#include <unordered_map>
 
 namespace plat::gl {
 
@@ -16,52 +16,38 @@ namespace {
 
 struct Context {
     GLXContext glx = nullptr;
-    Display* dpy = nullptr;
     int format = 0;
     bool current = false;
     std::thread::id thread; // the thread it is current on, while current
 };
 
-struct Contexts {
-    std::unordered_map<std::uintptr_t, Context> table;
-    std::uintptr_t next = 0x10000;
-};
+using ContextTable = HandleTable<Context, kTagGLRC>;
 
-Contexts& contexts() {
-    static Contexts c;
-    return c;
+ContextTable& contexts() {
+    static ContextTable t;
+    return t;
 }
 
 thread_local HGLRC t_current = nullptr;
 thread_local HDC t_currentDC = nullptr;
 
-std::uintptr_t key(HGLRC h) {
-    return reinterpret_cast<std::uintptr_t>(h);
-}
-
-// The context behind a handle, or null with ERROR_INVALID_HANDLE set. A
-// context of a display that has since closed counts as stale.
+// The context behind a handle, or null with ERROR_INVALID_HANDLE set.
 Context* find(HGLRC h) {
-    auto it = contexts().table.find(key(h));
-    if (it == contexts().table.end() || it->second.dpy != display()) {
+    Context* c = contexts().get(h);
+    if (!c)
         SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    return &it->second;
+    return c;
 }
 
 // Makes no context current on this thread.
 void release_current() {
     if (!t_current)
         return;
-    auto it = contexts().table.find(key(t_current));
-    if (it != contexts().table.end()) {
-        if (it->second.dpy == display()) {
-            // Releasing flushes, and the window may already be gone.
-            XErrorTrap trap;
-            glXMakeContextCurrent(it->second.dpy, None, None, nullptr);
-        }
-        it->second.current = false;
+    if (Context* c = contexts().get(t_current)) {
+        // Releasing flushes, and the window may already be gone.
+        XErrorTrap trap;
+        glXMakeContextCurrent(display(), None, None, nullptr);
+        c->current = false;
     }
     t_current = nullptr;
     t_currentDC = nullptr;
@@ -74,12 +60,19 @@ void release_current_on(HWND hwnd) {
         release_current();
 }
 
-void destroy_all_contexts() {
-    release_current();
-    for (auto& [id, c] : contexts().table)
-        if (c.dpy == display() && c.dpy)
-            glXDestroyContext(c.dpy, c.glx);
-    contexts().table.clear();
+void destroy_all_contexts(Display* dpy) {
+    // The connection is closing: no trap (it would sync), errors are only recorded.
+    if (t_current)
+        glXMakeContextCurrent(dpy, None, None, nullptr);
+    t_current = nullptr;
+    t_currentDC = nullptr;
+    std::vector<HGLRC> handles;
+    contexts().for_each<HGLRC>([&](HGLRC h, Context& c) {
+        glXDestroyContext(dpy, c.glx);
+        handles.push_back(h);
+    });
+    for (HGLRC h : handles)
+        contexts().remove(h);
 }
 
 } // namespace plat::gl
@@ -112,9 +105,10 @@ HGLRC wglCreateContext(HDC hdc) {
             return nullptr;
         }
     }
-    std::uintptr_t id = contexts().next++;
-    contexts().table.emplace(id, Context{glx, dpy, s->format, false, {}});
-    return reinterpret_cast<HGLRC>(id);
+    auto record = std::make_unique<Context>();
+    record->glx = glx;
+    record->format = s->format;
+    return contexts().add<HGLRC>(std::move(record));
 }
 
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
@@ -141,11 +135,11 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
     }
     {
         XErrorTrap trap;
-        Bool ok = glXMakeContextCurrent(c->dpy, s->drawable, s->drawable, c->glx);
+        Bool ok = glXMakeContextCurrent(display(), s->drawable, s->drawable, c->glx);
         if (int error = trap.finish(); error || !ok) {
             // GLX may have dropped the previous context; keep our record true to it.
             if (t_current && glXGetCurrentContext() == nullptr) {
-                if (Context* previous = find(t_current))
+                if (Context* previous = contexts().get(t_current))
                     previous->current = false;
                 t_current = nullptr;
                 t_currentDC = nullptr;
@@ -155,7 +149,7 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
         }
     }
     if (t_current && t_current != hglrc)
-        if (Context* previous = find(t_current))
+        if (Context* previous = contexts().get(t_current))
             previous->current = false;
     c->current = true;
     c->thread = std::this_thread::get_id();
@@ -187,9 +181,9 @@ BOOL wglDeleteContext(HGLRC hglrc) {
     }
     {
         XErrorTrap trap;
-        glXDestroyContext(c->dpy, c->glx);
+        glXDestroyContext(display(), c->glx);
     }
-    contexts().table.erase(key(hglrc));
+    contexts().remove(hglrc);
     return TRUE;
 }
 

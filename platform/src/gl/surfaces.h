@@ -24,6 +24,6 @@ HWND window_of(HDC hdc);
 // context current (the window is going away).
 void release_current_on(HWND hwnd);
 // context.cpp: destroys every context (the display is closing).
-void destroy_all_contexts();
+void destroy_all_contexts(Display* dpy);
 
 } // namespace plat::gl

@@ -1,5 +1,6 @@
 #include "platform/seam.h"
 
+#include "internal.h"
 #include "platform/errors.h"
 
 #include <array>
@@ -34,6 +35,8 @@ void update_active() {
     for (const Failure& f : s.failures)
         any = any || f.times != 0;
     g_active.store(any, std::memory_order_relaxed);
+    // Core calls (GetDC) ask through the gate, which is only set while armed.
+    plat::set_seam_gate(any ? &SeamShouldFail : nullptr);
 }
 
 Failure& failure(SeamCall call) {
