@@ -327,19 +327,14 @@ TEST(ProgramResources, IconGroupsAndImages) {
 TEST(ProgramResources, VersionBlock) {
     res::VersionInfo v;
     ASSERT_TRUE(res::parse_version(resource(RT_VERSION, 1), &v));
-    EXPECT_EQ(v.signature, 0xFEEF04BDu);
-    EXPECT_EQ(v.structVersion, 0x00010000u);
-    EXPECT_EQ(v.fileVersionMS, 0x00010000u);
-    EXPECT_EQ(v.fileVersionLS, 0x00000001u);
-    EXPECT_EQ(v.productVersionMS, 0x00010000u);
-    EXPECT_EQ(v.productVersionLS, 0x00000001u);
-    EXPECT_EQ(v.fileFlagsMask, 0x3Fu);
-    EXPECT_EQ(v.fileFlags, 0x1u);
-    EXPECT_EQ(v.fileOS, 0x4u);
-    EXPECT_EQ(v.fileType, 0x1u);
-    EXPECT_EQ(v.fileSubtype, 0u);
-    EXPECT_EQ(v.fileDateMS, 0u);
-    EXPECT_EQ(v.fileDateLS, 0u);
+    // Signature, structure 1.0, file and product version 1.0.0.1, flags mask,
+    // VS_FF_DEBUG, VOS__WINDOWS32, VFT_APP, subtype 0, date 0.
+    const std::vector<DWORD> fixed = {
+        v.signature,        v.structVersion, v.fileVersionMS, v.fileVersionLS, v.productVersionMS,
+        v.productVersionLS, v.fileFlagsMask, v.fileFlags,     v.fileOS,        v.fileType,
+        v.fileSubtype,      v.fileDateMS,    v.fileDateLS};
+    EXPECT_EQ(fixed, (std::vector<DWORD>{0xFEEF04BD, 0x00010000, 0x00010000, 1, 0x00010000, 1, 0x3F,
+                                         0x1, 0x4, 0x1, 0, 0, 0}));
 
     const std::string n = kTexts.name;
     std::vector<std::pair<std::string, std::string>> values = {
