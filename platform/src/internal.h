@@ -1,20 +1,29 @@
 // What the parts of platform/ share among themselves (core, gl, res, ui).
-// Nothing above platform/ includes this file.
+// Nothing above platform/ includes this file. The rules behind these hooks
+// are written down in platform/README.md.
 #pragma once
 
 #include "platform/platform.h"
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 namespace plat {
 
 // --- the connection (core) ---
 Display* display(); // the open connection, or null before PlatformOpenDisplay
 int screen();
+const char* program_name(); // as given to PlatformOpenDisplay; "" before
 
-// Traps X protocol errors around requests that can fail. finish() syncs with
-// the server and returns the first error code seen (0 = none); the destructor
-// syncs too and restores the previous handler. Nests.
+// Traps X protocol errors around requests that can fail. Only errors of
+// requests made while the trap is alive count (errors are matched by request
+// serial, so an older error that arrives late goes to whoever made it).
+// finish() syncs with the server and returns the first error code seen
+// (0 = none); the destructor syncs too. Nests. Outside every trap, errors are
+// recorded (see unexpected_x_errors) and never end the process.
 class XErrorTrap {
 public:
     XErrorTrap();
@@ -24,15 +33,105 @@ public:
     int finish();
 
 private:
-    int (*previous_)(Display*, XErrorEvent*);
+    friend int record_x_error(Display*, XErrorEvent*);
+    unsigned long firstSerial_ = 0;
+    XErrorTrap* outer_ = nullptr;
     bool finished_ = false;
     int code_ = 0;
 };
 DWORD last_error_from_x(int xErrorCode); // BadWindow -> 1400, BadValue -> 87, ...
+int unexpected_x_errors();               // errors no trap claimed, since the display opened
+
+// --- handles ---
+// Opaque handle tokens: a tag, a slot index and the slot's generation. A
+// token is only ever looked up, never dereferenced, so null, stale (slot
+// reused) and forged values all come back as null.
+template <class T, unsigned Tag> class HandleTable {
+public:
+    template <class H> H add(std::unique_ptr<T> object) {
+        std::uint32_t index;
+        if (!free_.empty()) {
+            index = free_.back();
+            free_.pop_back();
+        } else {
+            index = static_cast<std::uint32_t>(slots_.size());
+            slots_.push_back({});
+        }
+        slots_[index].object = std::move(object);
+        return reinterpret_cast<H>(encode(index, slots_[index].generation));
+    }
+    template <class H> T* get(H handle) const {
+        const Slot* slot = find(reinterpret_cast<std::uintptr_t>(handle));
+        return slot ? slot->object.get() : nullptr;
+    }
+    template <class H> bool remove(H handle) {
+        Slot* slot = const_cast<Slot*>(find(reinterpret_cast<std::uintptr_t>(handle)));
+        if (!slot)
+            return false;
+        slot->object.reset();
+        slot->generation = (slot->generation + 1) & kGenerationMask;
+        if (slot->generation == 0)
+            slot->generation = 1;
+        free_.push_back(static_cast<std::uint32_t>(slot - slots_.data()));
+        return true;
+    }
+    // The same slot and generation under another tag: a second handle kind
+    // that lives and dies with the first (a window's own device context).
+    template <class To, unsigned ToTag, class From> static To retag(From handle) {
+        auto token = reinterpret_cast<std::uintptr_t>(handle);
+        std::uintptr_t low = token & ((std::uintptr_t{1} << (kIndexBits + kGenerationBits)) - 1);
+        return reinterpret_cast<To>((std::uintptr_t{ToTag} << (kIndexBits + kGenerationBits)) |
+                                    low);
+    }
+    template <class From> static unsigned tag_of(From handle) {
+        return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(handle) >>
+                                     (kIndexBits + kGenerationBits));
+    }
+    // Live objects in slot order, with their handles.
+    template <class H, class F> void for_each(F&& visit) const {
+        for (std::uint32_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].object)
+                visit(reinterpret_cast<H>(encode(i, slots_[i].generation)), *slots_[i].object);
+    }
+
+private:
+    static constexpr std::uintptr_t kIndexBits = 24, kGenerationBits = 24;
+    static constexpr std::uint32_t kGenerationMask = (1u << kGenerationBits) - 1;
+    struct Slot {
+        std::uint32_t generation = 1;
+        std::unique_ptr<T> object;
+    };
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;
+
+    static std::uintptr_t encode(std::uint32_t index, std::uint32_t generation) {
+        return (std::uintptr_t{Tag} << (kIndexBits + kGenerationBits)) |
+               (std::uintptr_t{generation} << kIndexBits) | (std::uintptr_t{index} + 1);
+    }
+    const Slot* find(std::uintptr_t token) const {
+        if ((token >> (kIndexBits + kGenerationBits)) != Tag)
+            return nullptr;
+        std::uintptr_t low = token & ((std::uintptr_t{1} << kIndexBits) - 1);
+        auto generation = static_cast<std::uint32_t>((token >> kIndexBits) & kGenerationMask);
+        if (low == 0 || low > slots_.size())
+            return nullptr;
+        const Slot& slot = slots_[low - 1];
+        return slot.object && slot.generation == generation ? &slot : nullptr;
+    }
+};
+// Tags in use, one per handle type, so a handle of one kind never passes for another.
+enum HandleTag : unsigned {
+    kTagWindow = 0x11,
+    kTagDC = 0x12,
+    kTagBrush = 0x13,
+    kTagGLRC = 0x21,
+    kTagMenu = 0x31,
+    kTagIcon = 0x32,
+};
 
 // --- windows (core) ---
-::Window xwindow(HWND hwnd);           // 0 for a bad handle
-HWND hwnd_from_xwindow(::Window win);  // null when the X window is not ours
+::Window xwindow(HWND hwnd);          // 0 for a bad handle
+HWND hwnd_from_xwindow(::Window win); // null when the X window is not ours
 bool is_mapped(HWND hwnd);
 // Re-creates a window that was never mapped with another visual (SetPixelFormat);
 // HWND and its HDC stay the same. Children, properties and state are carried over.
@@ -41,11 +140,14 @@ HWND hwnd_from_dc(HDC hdc); // null for a bad handle; sets no error
 
 // Called for each window just before its record goes (after WM_NCDESTROY),
 // so other parts can drop what they keep per window (pixel format, menu bar).
+// The X window still exists while the hooks run.
 using DestroyHook = void (*)(HWND);
 void add_destroy_hook(DestroyHook hook);
 
 // Height in pixels of the strip above the client area that the menu bar uses.
-// Changing it re-lays the client area and sends WM_SIZE.
+// Changing it re-lays the client area and sends WM_SIZE. The strip is the
+// window's non-client area: WM_NCPAINT asks for it to be drawn, and mouse
+// input in it arrives as WM_NC* messages with HTMENU and screen coordinates.
 void set_menu_bar_height(HWND topLevel, int pixels);
 int menu_bar_height(HWND topLevel);
 
@@ -53,8 +155,17 @@ int menu_bar_height(HWND topLevel);
 using DefProcHook = bool (*)(HWND, UINT, WPARAM, LPARAM, LRESULT*);
 void add_defproc_hook(DefProcHook hook);
 
-// X events on windows that are not HWNDs (popup menus) go to these first; true = consumed.
+// Every X event goes to these first, before the core translates it (popup
+// menus are X windows that are not HWNDs); true = consumed.
 using XEventHook = bool (*)(XEvent& event);
 void add_xevent_hook(XEventHook hook);
+
+// The seam part registers its check here; unset, no call is made to fail.
+using SeamGate = bool (*)(SeamCall call);
+void set_seam_gate(SeamGate gate);
+bool seam_says_fail(SeamCall call); // true: fail this call (the gate set the last error)
+
+// Pixel value of a 0x00BBGGRR colour on a TrueColor visual.
+unsigned long pixel_for_colorref(Visual* visual, DWORD colorref);
 
 } // namespace plat

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,17 +25,21 @@ Xvfb::Xvfb(std::vector<std::string> extraArgs) {
             fcntl(3, F_SETFD, 0);
         else
             dup2(fds[1], 3);
-        std::vector<std::string> args = {"Xvfb",      "-displayfd", "3",     "-screen",
-                                         "0",         "1280x1024x24", "-dpi", "96",
-                                         "-nolisten", "tcp",        "-noreset"};
+        std::vector<std::string> args = {"Xvfb",      "-displayfd",   "3",       "-screen",
+                                         "0",         "1280x1024x24", "-dpi",    "96",
+                                         "-nolisten", "tcp",          "-noreset"};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
+        // Nothing of the server may hold the test's output pipes open, and
+        // it dies with the test process, even one that crashed.
         int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
         dup2(devnull, 2);
         setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         execvp("Xvfb", argv.data());
         _exit(127);
     }
@@ -64,7 +69,9 @@ Xvfb::Xvfb(std::vector<std::string> extraArgs) {
     display_ = ":" + number;
 }
 
-Xvfb::~Xvfb() { kill(); }
+Xvfb::~Xvfb() {
+    kill();
+}
 
 void Xvfb::kill() {
     if (pid_ > 0) {
@@ -80,6 +87,7 @@ Xvfb* StartSharedXvfb(std::vector<std::string> extraArgs) {
     static Xvfb* server = nullptr;
     if (!server) {
         server = new Xvfb(std::move(extraArgs));
+        std::atexit([] { server->kill(); });
         if (!server->ok()) {
             std::fprintf(stderr, "tests: could not start Xvfb\n");
             return nullptr;

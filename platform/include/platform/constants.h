@@ -28,7 +28,13 @@
 #define WM_SETICON 0x0080
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCPAINT 0x0085
 #define WM_GETDLGCODE 0x0087
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
+#define WM_NCRBUTTONDOWN 0x00A4
+#define WM_NCRBUTTONUP 0x00A5
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -55,6 +61,7 @@
 #define WM_ENTERMENULOOP 0x0211
 #define WM_EXITMENULOOP 0x0212
 #define WM_CAPTURECHANGED 0x0215
+#define WM_APP 0x8000
 #define WM_USER 0x0400
 
 /* Key-state flags of mouse messages */
@@ -63,6 +70,18 @@
 #define MK_SHIFT 0x0004
 #define MK_CONTROL 0x0008
 #define MK_MBUTTON 0x0010
+
+/* Hit-test codes of the non-client mouse messages */
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTMENU 5
+
+/* WM_SYSCOMMAND commands */
+#define SC_CLOSE 0xF060
+#define SC_KEYMENU 0xF100
+
+/* Mouse wheel */
+#define WHEEL_DELTA 120
 
 /* WM_SIZE types */
 #define SIZE_RESTORED 0
@@ -149,14 +168,41 @@
 #define VK_SHIFT 0x10
 #define VK_CONTROL 0x11
 #define VK_MENU 0x12
+#define VK_PAUSE 0x13
+#define VK_CAPITAL 0x14
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
 #define VK_LEFT 0x25
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
+#define VK_INSERT 0x2D
+#define VK_DELETE 0x2E
+#define VK_NUMPAD0 0x60
+#define VK_MULTIPLY 0x6A
+#define VK_ADD 0x6B
+#define VK_SUBTRACT 0x6D
+#define VK_DECIMAL 0x6E
+#define VK_DIVIDE 0x6F
 #define VK_F1 0x70
+#define VK_F4 0x73
 #define VK_F10 0x79
+#define VK_F12 0x7B
+#define VK_OEM_1 0xBA
+#define VK_OEM_PLUS 0xBB
+#define VK_OEM_COMMA 0xBC
+#define VK_OEM_MINUS 0xBD
+#define VK_OEM_PERIOD 0xBE
+#define VK_OEM_2 0xBF
+#define VK_OEM_3 0xC0
+#define VK_OEM_4 0xDB
+#define VK_OEM_5 0xDC
+#define VK_OEM_6 0xDD
+#define VK_OEM_7 0xDE
 
 /* Pixel format descriptor flags and values */
 #define PFD_DOUBLEBUFFER 0x00000001
@@ -213,10 +259,24 @@
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 
+/* System colours (GetSysColor, GetSysColorBrush; a class background may be
+   given as the colour index + 1) */
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWTEXT 8
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define COLOR_BTNHIGHLIGHT 20
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
+#define COLOR_MENU 4
+#define COLOR_MENUTEXT 7
+
 /* WM_ACTIVATE states */
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
 
-#define CW_USEDEFAULT ((int)0x80000000)
+#define CW_USEDEFAULT (-2147483647 - 1)
 
 #endif

@@ -14,3 +14,11 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 HWND WindowFromDC(HDC hdc);
+
+// Solid brushes and filling. A class background may also be a system colour
+// index + 1 given as a brush.
+HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH GetSysColorBrush(int index); // shared; DeleteObject leaves it alone
+COLORREF GetSysColor(int index);
+BOOL DeleteObject(HBRUSH brush);
+int FillRect(HDC hdc, LPCRECT rect, HBRUSH brush); // client coordinates

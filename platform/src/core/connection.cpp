@@ -1,0 +1,204 @@
+// The X connection, X error trapping, the end of a lost connection, and the
+// per-thread last error.
+#include "core.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+Display* g_display = nullptr;
+std::string g_program;
+std::string g_displayName;
+XErrorTrap* g_innermostTrap = nullptr;
+int g_unexpectedErrors = 0;
+thread_local DWORD t_lastError = ERROR_SUCCESS;
+SeamGate g_seamGate = nullptr;
+
+// Xlib calls this when the connection breaks. Whatever state the program is
+// in, it cannot go on: one line, status 1, and no static destructors, which
+// would talk to the dead connection again.
+int on_connection_lost(Display*) {
+    std::fprintf(stderr, "%s: lost the connection to the X display \"%s\"\n", g_program.c_str(),
+                 g_displayName.c_str());
+    std::fflush(nullptr);
+    _exit(1);
+}
+
+void on_connection_lost_exit(Display*, void*) {
+    // Only reached if the handler above ever returns.
+    _exit(1);
+}
+
+} // namespace
+
+// Every X error lands here. It goes to the innermost trap that was alive
+// when the failing request was made; errors no trap claims are counted and
+// otherwise ignored, never fatal.
+int record_x_error(Display*, XErrorEvent* event) {
+    for (XErrorTrap* trap = g_innermostTrap; trap; trap = trap->outer_) {
+        if (event->serial >= trap->firstSerial_) {
+            if (trap->code_ == 0)
+                trap->code_ = event->error_code;
+            return 0;
+        }
+    }
+    ++g_unexpectedErrors;
+    return 0;
+}
+
+Display* display() {
+    return g_display;
+}
+int screen() {
+    return g_display ? DefaultScreen(g_display) : 0;
+}
+const char* program_name() {
+    return g_program.c_str();
+}
+int unexpected_x_errors() {
+    return g_unexpectedErrors;
+}
+
+XErrorTrap::XErrorTrap() {
+    if (!g_display)
+        return;
+    firstSerial_ = NextRequest(g_display);
+    outer_ = g_innermostTrap;
+    g_innermostTrap = this;
+}
+
+XErrorTrap::~XErrorTrap() {
+    if (!g_display)
+        return;
+    finish();
+    // Traps nest strictly, so this one is the innermost.
+    g_innermostTrap = outer_;
+}
+
+int XErrorTrap::finish() {
+    if (!finished_ && g_display) {
+        XSync(g_display, False);
+        finished_ = true;
+    }
+    return code_;
+}
+
+DWORD last_error_from_x(int xErrorCode) {
+    switch (xErrorCode) {
+    case Success:
+        return ERROR_SUCCESS;
+    case BadWindow:
+    case BadDrawable:
+        return ERROR_INVALID_WINDOW_HANDLE;
+    case BadValue:
+    case BadMatch:
+        return ERROR_INVALID_PARAMETER;
+    case BadAlloc:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case BadAccess:
+        return ERROR_ACCESS_DENIED;
+    case BadGC:
+    case BadPixmap:
+    case BadColor:
+    case BadCursor:
+    case BadFont:
+    case BadIDChoice:
+        return ERROR_INVALID_HANDLE;
+    case BadImplementation:
+    case BadRequest:
+    case BadLength:
+        return ERROR_NOT_SUPPORTED;
+    default:
+        return ERROR_INVALID_OPERATION;
+    }
+}
+
+void set_seam_gate(SeamGate gate) {
+    g_seamGate = gate;
+}
+bool seam_says_fail(SeamCall call) {
+    return g_seamGate && g_seamGate(call);
+}
+
+unsigned long pixel_for_colorref(Visual* visual, DWORD colorref) {
+    auto channel = [](unsigned long mask, unsigned value) -> unsigned long {
+        if (mask == 0)
+            return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        int bits = 0;
+        while ((mask >> (shift + bits)) & 1)
+            ++bits;
+        unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8)
+                                         : static_cast<unsigned long>(value) >> (8 - bits);
+        return (scaled << shift) & mask;
+    };
+    if (!visual)
+        return 0;
+    return channel(visual->red_mask, GetRValue(colorref)) |
+           channel(visual->green_mask, GetGValue(colorref)) |
+           channel(visual->blue_mask, GetBValue(colorref));
+}
+
+namespace core {
+void close_connection() {
+    XCloseDisplay(g_display);
+    g_display = nullptr;
+}
+} // namespace core
+
+} // namespace plat
+
+DWORD GetLastError() {
+    return plat::t_lastError;
+}
+void SetLastError(DWORD code) {
+    plat::t_lastError = code;
+}
+
+LPCSTR GetErrorText(DWORD code) {
+    switch (code) {
+#define VANTRIC_ERROR_TEXT(name, value, text)                                                      \
+    case value:                                                                                    \
+        return text;
+        VANTRIC_ERROR_LIST(VANTRIC_ERROR_TEXT)
+#undef VANTRIC_ERROR_TEXT
+    default:
+        return "Unknown error.";
+    }
+}
+
+BOOL PlatformOpenDisplay(LPCSTR programName) {
+    using namespace plat;
+    if (g_display)
+        return TRUE;
+    g_program = programName ? programName : "";
+    const char* name = std::getenv("DISPLAY");
+    g_displayName = name ? name : "";
+    // An unset or empty DISPLAY names no display; do not let Xlib guess one.
+    Display* d = g_displayName.empty() ? nullptr : XOpenDisplay(g_displayName.c_str());
+    if (!d) {
+        std::fprintf(stderr, "%s: cannot open display \"%s\"\n", g_program.c_str(),
+                     g_displayName.c_str());
+        return FALSE;
+    }
+    // A write to a dead connection must end in the handler's one line, not
+    // in a silent SIGPIPE.
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+        std::signal(SIGPIPE, SIG_IGN);
+    XSetErrorHandler(record_x_error);
+    XSetIOErrorHandler(on_connection_lost);
+    XSetIOErrorExitHandler(d, on_connection_lost_exit, nullptr);
+    g_display = d;
+    g_unexpectedErrors = 0;
+    core::enable_detectable_autorepeat();
+    return TRUE;
+}

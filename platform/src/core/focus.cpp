@@ -1,0 +1,200 @@
+// Keyboard focus, the active top-level window, mouse capture, and enabling.
+//
+// Focus is ours to keep: X only knows which top-level window has the input
+// focus; which window inside it gets the keys is recorded here. Capture is an
+// active X pointer grab on the capturing window, so the server itself sends
+// every pointer event there, also from outside it. During a button press the
+// server already holds an implicit grab on the pressed window; grabbing the
+// same window turns it into an active grab and keeps the events coming.
+#include "core.h"
+
+namespace plat::core {
+
+namespace {
+
+HWND g_focus = nullptr;
+HWND g_active = nullptr;
+HWND g_capture = nullptr;
+bool g_activating = false; // inside set_active: WM_ACTIVATE must not move the focus again
+
+void request_x_focus(HWND topLevel) {
+    Wnd* w = find(topLevel);
+    if (!w || !w->mapped)
+        return;      // done when the window is mapped (on_top_level_mapped)
+    XErrorTrap trap; // fails harmlessly while the window is not yet viewable
+    XSetInputFocus(display(), w->xwin, RevertToParent, CurrentTime);
+}
+
+void set_active(HWND topLevel) {
+    if (g_active == topLevel)
+        return;
+    HWND old = g_active;
+    g_active = topLevel;
+    if (old && find(old))
+        SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(topLevel));
+    if (topLevel && find(topLevel) && g_active == topLevel)
+        SendMessage(topLevel, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+}
+
+bool focus_inside(HWND topLevel) {
+    return g_focus && top_level_of(g_focus) == topLevel;
+}
+
+} // namespace
+
+HWND capture_window() {
+    if (g_capture && !find(g_capture))
+        g_capture = nullptr;
+    return g_capture;
+}
+
+void forget_focus_and_capture(HWND dying) {
+    if (g_focus && (g_focus == dying || IsChild(dying, g_focus)))
+        g_focus = nullptr;
+    if (g_capture && (g_capture == dying || IsChild(dying, g_capture))) {
+        g_capture = nullptr;
+        XUngrabPointer(display(), CurrentTime);
+    }
+    if (g_active == dying)
+        g_active = nullptr;
+}
+
+void on_top_level_shown(HWND topLevel) {
+    set_active(topLevel);
+    if (!focus_inside(topLevel))
+        SetFocus(topLevel);
+    request_x_focus(topLevel);
+}
+
+void on_top_level_mapped(HWND topLevel) {
+    if (g_active == topLevel)
+        request_x_focus(topLevel);
+}
+
+void on_focus_in(HWND topLevel) {
+    set_active(topLevel);
+}
+
+void on_focus_out(HWND topLevel) {
+    if (g_active != topLevel)
+        return; // focus already moved on to another of our windows
+    if (focus_inside(topLevel)) {
+        HWND old = g_focus;
+        g_focus = nullptr;
+        SendMessage(old, WM_KILLFOCUS, 0, 0);
+    }
+    set_active(nullptr);
+}
+
+void focus_on_activate(HWND topLevel) {
+    if (!g_activating && !focus_inside(topLevel))
+        SetFocus(topLevel);
+}
+
+HWND key_target(HWND eventWindow) {
+    HWND top = top_level_of(eventWindow);
+    if (g_focus && top_level_of(g_focus) == top)
+        return g_focus;
+    return eventWindow;
+}
+
+} // namespace plat::core
+
+using namespace plat;
+using namespace plat::core;
+
+HWND SetFocus(HWND hwnd) {
+    HWND old = g_focus && find(g_focus) ? g_focus : nullptr;
+    if (!hwnd) {
+        g_focus = nullptr;
+        if (old)
+            SendMessage(old, WM_KILLFOCUS, 0, 0);
+        return old;
+    }
+    if (!checked(hwnd))
+        return nullptr;
+    if (!takes_input(hwnd))
+        return nullptr;
+    if (hwnd == old)
+        return old;
+    HWND top = top_level_of(hwnd);
+    if (top != g_active) {
+        g_activating = true;
+        set_active(top);
+        g_activating = false;
+        request_x_focus(top);
+        if (!find(hwnd))
+            return nullptr;
+    }
+    old = g_focus && find(g_focus) ? g_focus : nullptr;
+    g_focus = hwnd;
+    if (old && old != hwnd)
+        SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (g_focus == hwnd && find(hwnd))
+        SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    return old;
+}
+
+HWND GetFocus() {
+    return g_focus && find(g_focus) ? g_focus : nullptr;
+}
+
+HWND GetActiveWindow() {
+    return g_active && find(g_active) ? g_active : nullptr;
+}
+
+HWND SetCapture(HWND hwnd) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return nullptr;
+    HWND old = capture_window();
+    g_capture = hwnd;
+    XGrabPointer(display(), w->xwin, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XFlush(display());
+    if (old && old != hwnd)
+        SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+    return old;
+}
+
+BOOL ReleaseCapture() {
+    HWND old = capture_window();
+    if (!old)
+        return TRUE;
+    g_capture = nullptr;
+    XUngrabPointer(display(), CurrentTime);
+    XFlush(display());
+    SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+HWND GetCapture() {
+    return capture_window();
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return FALSE;
+    bool wasDisabled = w->style & WS_DISABLED;
+    if (enable == !wasDisabled)
+        return wasDisabled ? TRUE : FALSE;
+    if (enable) {
+        w->style &= ~static_cast<DWORD>(WS_DISABLED);
+    } else {
+        w->style |= WS_DISABLED;
+        // A disabled window keeps neither the keys nor the mouse.
+        if (g_focus && (g_focus == hwnd || IsChild(hwnd, g_focus)))
+            SetFocus(nullptr);
+        if (g_capture && (g_capture == hwnd || IsChild(hwnd, g_capture)))
+            ReleaseCapture();
+    }
+    if (find(hwnd))
+        SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    Wnd* w = checked(hwnd);
+    return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}

@@ -1,0 +1,305 @@
+// Update regions, BeginPaint/EndPaint, the window's own device context, and
+// solid brushes. An update region only grows by invalidation and only
+// shrinks by validation (BeginPaint validates all of it); the queue makes a
+// WM_PAINT from it when nothing else waits.
+#include "core.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace plat::core {
+
+namespace {
+
+using WindowTable = HandleTable<Wnd, kTagWindow>;
+
+struct Brush {
+    COLORREF color = 0;
+};
+HandleTable<Brush, kTagBrush> g_brushes;
+
+// System colours of the classic 3D look.
+COLORREF system_color(int index, bool* known) {
+    *known = true;
+    switch (index) {
+    case COLOR_WINDOW:
+    case COLOR_BTNHIGHLIGHT:
+    case COLOR_HIGHLIGHTTEXT:
+        return RGB(255, 255, 255);
+    case COLOR_WINDOWTEXT:
+    case COLOR_BTNTEXT:
+    case COLOR_MENUTEXT:
+        return RGB(0, 0, 0);
+    case COLOR_BTNFACE:
+    case COLOR_MENU:
+        return RGB(192, 192, 192);
+    case COLOR_BTNSHADOW:
+    case COLOR_GRAYTEXT:
+        return RGB(128, 128, 128);
+    case COLOR_HIGHLIGHT:
+        return RGB(0, 0, 128);
+    default:
+        *known = false;
+        return 0;
+    }
+}
+
+// Small brush values are system colour indices + 1, as class backgrounds give them.
+constexpr std::uintptr_t kSystemBrushLimit = 64;
+
+short clamp_short(long v) {
+    return static_cast<short>(std::clamp(v, long{SHRT_MIN}, long{SHRT_MAX}));
+}
+unsigned short clamp_ushort(long v) {
+    return static_cast<unsigned short>(std::clamp(v, 0L, long{USHRT_MAX}));
+}
+
+} // namespace
+
+bool brush_color(HBRUSH brush, COLORREF* color) {
+    auto value = reinterpret_cast<std::uintptr_t>(brush);
+    if (value > 0 && value < kSystemBrushLimit) {
+        bool known;
+        *color = system_color(static_cast<int>(value) - 1, &known);
+        return known;
+    }
+    if (Brush* b = g_brushes.get(brush)) {
+        *color = b->color;
+        return true;
+    }
+    return false;
+}
+
+void invalidate_client(Wnd& w, const RECT* rect, bool erase) {
+    if (!is_shown(w.self))
+        return;
+    RECT r{0, 0, w.width, client_height(w)};
+    if (rect) {
+        r.left = std::max(r.left, rect->left);
+        r.top = std::max(r.top, rect->top);
+        r.right = std::min(r.right, rect->right);
+        r.bottom = std::min(r.bottom, rect->bottom);
+    }
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    if (!w.update)
+        w.update = XCreateRegion();
+    XRectangle xr{clamp_short(r.left), clamp_short(r.top), clamp_ushort(r.right - r.left),
+                  clamp_ushort(r.bottom - r.top)};
+    XUnionRectWithRegion(&xr, w.update, w.update);
+    if (erase)
+        w.erase = true;
+}
+
+void clear_update(Wnd& w) {
+    if (w.update)
+        XDestroyRegion(w.update);
+    w.update = nullptr;
+    w.erase = false;
+}
+
+bool needs_paint(const Wnd& w) {
+    return w.update && !XEmptyRegion(w.update);
+}
+
+void release_gc(Wnd& w) {
+    if (w.gc)
+        XFreeGC(display(), w.gc);
+    w.gc = nullptr;
+}
+
+void forget_paint_state(Wnd& w) {
+    clear_update(w);
+    release_gc(w);
+}
+
+HDC dc_for(HWND hwnd) {
+    return WindowTable::retag<HDC, kTagDC>(hwnd);
+}
+
+} // namespace plat::core
+
+namespace plat {
+HWND hwnd_from_dc(HDC hdc) {
+    if (core::WindowTable::tag_of(hdc) != kTagDC)
+        return nullptr;
+    HWND hwnd = core::WindowTable::retag<HWND, kTagWindow>(hdc);
+    return core::find(hwnd) ? hwnd : nullptr;
+}
+} // namespace plat
+
+using namespace plat;
+using namespace plat::core;
+
+BOOL InvalidateRect(HWND hwnd, LPCRECT rect, BOOL erase) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return FALSE;
+    invalidate_client(*w, rect, erase);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, LPCRECT rect) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return FALSE;
+    if (!rect) {
+        clear_update(*w);
+    } else if (w->update && rect->right > rect->left && rect->bottom > rect->top) {
+        Region cut = XCreateRegion();
+        XRectangle xr{clamp_short(rect->left), clamp_short(rect->top),
+                      clamp_ushort(rect->right - rect->left),
+                      clamp_ushort(rect->bottom - rect->top)};
+        XUnionRectWithRegion(&xr, cut, cut);
+        XSubtractRegion(w->update, cut, w->update);
+        XDestroyRegion(cut);
+        if (XEmptyRegion(w->update))
+            clear_update(*w);
+    }
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return FALSE;
+    if (!needs_paint(*w)) {
+        if (rect)
+            *rect = {0, 0, 0, 0};
+        return FALSE;
+    }
+    if (rect) {
+        XRectangle box;
+        XClipBox(w->update, &box);
+        *rect = {box.x, box.y, box.x + box.width, box.y + box.height};
+    }
+    if (erase && w->erase) {
+        w->erase = false;
+        SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc_for(hwnd)), 0);
+    }
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return nullptr;
+    if (!ps) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (w->ncDirty) {
+        w->ncDirty = false;
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
+        if (!(w = checked(hwnd)))
+            return nullptr;
+    }
+    *ps = {};
+    if (needs_paint(*w)) {
+        XRectangle box;
+        XClipBox(w->update, &box);
+        ps->rcPaint = {box.x, box.y, box.x + box.width, box.y + box.height};
+    }
+    bool erase = w->erase;
+    clear_update(*w);
+    ps->hdc = dc_for(hwnd);
+    if (erase)
+        ps->fErase =
+            SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
+    return ps->hdc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+    if (!checked(hwnd))
+        return FALSE;
+    if (!ps) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    XFlush(display());
+    return TRUE;
+}
+
+HDC GetDC(HWND hwnd) {
+    if (seam_says_fail(SeamCall::GetDC))
+        return nullptr;
+    if (!checked(hwnd))
+        return nullptr;
+    return dc_for(hwnd);
+}
+
+int ReleaseDC(HWND hwnd, HDC hdc) {
+    // The window's own device context stays with it; releasing only checks.
+    if (!find(hwnd) || hwnd_from_dc(hdc) != hwnd) {
+        SetLastError(ERROR_DC_NOT_FOUND);
+        return 0;
+    }
+    return 1;
+}
+
+HWND WindowFromDC(HDC hdc) {
+    HWND hwnd = hwnd_from_dc(hdc);
+    if (!hwnd)
+        SetLastError(ERROR_DC_NOT_FOUND);
+    return hwnd;
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+    auto brush = std::make_unique<Brush>();
+    brush->color = color & 0x00FFFFFF;
+    return g_brushes.add<HBRUSH>(std::move(brush));
+}
+
+HBRUSH GetSysColorBrush(int index) {
+    bool known;
+    system_color(index, &known);
+    if (!known) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(index + 1));
+}
+
+COLORREF GetSysColor(int index) {
+    bool known;
+    return system_color(index, &known);
+}
+
+BOOL DeleteObject(HBRUSH brush) {
+    auto value = reinterpret_cast<std::uintptr_t>(brush);
+    if (value > 0 && value < kSystemBrushLimit)
+        return TRUE; // shared system brushes stay
+    if (!g_brushes.remove(brush)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int FillRect(HDC hdc, LPCRECT rect, HBRUSH brush) {
+    HWND hwnd = hwnd_from_dc(hdc);
+    Wnd* w = find(hwnd);
+    if (!w) {
+        SetLastError(ERROR_DC_NOT_FOUND);
+        return 0;
+    }
+    COLORREF color;
+    if (!rect || !brush_color(brush, &color)) {
+        SetLastError(rect ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    // Never past the client area: the menu strip above it is not ours to paint.
+    long left = std::max<long>(rect->left, 0), top = std::max<long>(rect->top, 0);
+    long right = std::min<long>(rect->right, w->width);
+    long bottom = std::min<long>(rect->bottom, client_height(*w));
+    if (right <= left || bottom <= top)
+        return 1;
+    Display* d = display();
+    if (!w->gc)
+        w->gc = XCreateGC(d, w->xwin, 0, nullptr);
+    XSetForeground(d, w->gc, pixel_for_colorref(w->visual, color));
+    XFillRectangle(d, w->xwin, w->gc, static_cast<int>(left),
+                   static_cast<int>(top) + client_offset_y(*w), static_cast<unsigned>(right - left),
+                   static_cast<unsigned>(bottom - top));
+    return 1;
+}

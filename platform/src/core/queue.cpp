@@ -1,0 +1,163 @@
+// The message queue of the one user-interface thread.
+//
+// Retrieval order: X events are first turned into messages (input and
+// posted messages share one queue, in arrival order); then the first queued
+// message that passes the filter; then WM_QUIT once posted; then a WM_PAINT
+// for the first window (parents before children) whose update region is not
+// empty. WM_PAINT is never queued, so any number of invalidations give one
+// paint, and a window left invalid after its paint is painted again.
+#include "core.h"
+
+#include <chrono>
+#include <deque>
+
+namespace plat::core {
+
+namespace {
+
+std::deque<MSG> g_queue;
+bool g_quit = false;
+int g_quitCode = 0;
+
+bool in_range(UINT message, UINT filterMin, UINT filterMax) {
+    return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
+}
+
+bool for_window(HWND msgHwnd, HWND filter) {
+    return !filter || msgHwnd == filter || IsChild(filter, msgHwnd);
+}
+
+// Common to GetMessage and PeekMessage: 1 = got one, 0 = got WM_QUIT,
+// -1 = nothing (only when not blocking) or a bad filter window.
+int fetch(LPMSG msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, bool block) {
+    if (!msg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -2;
+    }
+    if (filter && !checked(filter))
+        return -2;
+    for (;;) {
+        process_pending_events();
+        for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
+            if (for_window(it->hwnd, filter) && in_range(it->message, filterMin, filterMax)) {
+                *msg = *it;
+                if (remove)
+                    g_queue.erase(it);
+                return 1;
+            }
+        }
+        if (g_quit && in_range(WM_QUIT, filterMin, filterMax)) {
+            *msg = {nullptr, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0, now_ms(), last_pointer()};
+            if (remove)
+                g_quit = false;
+            return 0;
+        }
+        bool ncPainted = false;
+        for (HWND h : all_windows()) {
+            Wnd* w = find(h);
+            if (!w || !for_window(h, filter))
+                continue;
+            if (w->ncDirty) {
+                w->ncDirty = false;
+                SendMessage(h, WM_NCPAINT, 1, 0);
+                ncPainted = true;
+                break; // the handler may have changed anything; look again
+            }
+            if (needs_paint(*w) && in_range(WM_PAINT, filterMin, filterMax)) {
+                *msg = {h, WM_PAINT, 0, 0, now_ms(), last_pointer()};
+                return 1;
+            }
+        }
+        if (ncPainted)
+            continue;
+        if (!block)
+            return -1;
+        wait_for_events();
+    }
+}
+
+} // namespace
+
+DWORD now_ms() {
+    using namespace std::chrono;
+    return static_cast<DWORD>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void queue_input(const MSG& msg) {
+    // A move that follows a move of the same window replaces it: a slow
+    // handler sees where the pointer is now, not every step on the way.
+    if (msg.message == WM_MOUSEMOVE && !g_queue.empty() && g_queue.back().message == WM_MOUSEMOVE &&
+        g_queue.back().hwnd == msg.hwnd) {
+        g_queue.back() = msg;
+        return;
+    }
+    g_queue.push_back(msg);
+}
+
+void queue_front(const MSG& msg) {
+    g_queue.push_front(msg);
+}
+
+void drop_messages_for(HWND hwnd) {
+    std::erase_if(g_queue, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+}
+
+bool queue_has_messages() {
+    return !g_queue.empty() || g_quit;
+}
+
+} // namespace plat::core
+
+using namespace plat;
+using namespace plat::core;
+
+BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    int r = fetch(msg, hwnd, filterMin, filterMax, true, true);
+    return r == -2 ? -1 : r;
+}
+
+BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    int r = fetch(msg, hwnd, filterMin, filterMax, removeFlags & PM_REMOVE, false);
+    return r >= 0 ? TRUE : FALSE;
+}
+
+BOOL WaitMessage() {
+    process_pending_events();
+    if (queue_has_messages())
+        return TRUE;
+    for (HWND h : all_windows())
+        if (Wnd* w = find(h); w && (needs_paint(*w) || w->ncDirty))
+            return TRUE;
+    wait_for_events();
+    return TRUE;
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd && !checked(hwnd))
+        return FALSE;
+    g_queue.push_back({hwnd, message, wParam, lParam, now_ms(), last_pointer()});
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return 0;
+    return w->proc(hwnd, message, wParam, lParam);
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (!msg->hwnd)
+        return 0; // a thread message: nobody to give it to
+    return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    g_quit = true;
+    g_quitCode = exitCode;
+}

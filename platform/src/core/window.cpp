@@ -1,0 +1,797 @@
+// Window classes and window records: creation, destruction, showing and
+// geometry. A record is only ever reached through its handle; anything that
+// calls a window procedure looks the record up again afterwards, because the
+// procedure may have destroyed the window.
+#include "core.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+#include <unordered_map>
+
+namespace plat::core {
+
+namespace {
+
+using WindowTable = HandleTable<Wnd, kTagWindow>;
+WindowTable g_windows;
+std::unordered_map<::Window, HWND> g_byXwin;
+std::vector<std::shared_ptr<WndClass>> g_classes;
+ATOM g_nextAtom = 0xC000;
+std::vector<DestroyHook> g_destroyHooks;
+int g_placed = 0; // top-level windows placed by default, for cascading
+
+constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
+const HINSTANCE kThisModule = reinterpret_cast<HINSTANCE>(std::uintptr_t{0x400000});
+
+std::shared_ptr<WndClass> find_class(LPCSTR name) {
+    if (!name)
+        return nullptr;
+    for (auto& c : g_classes) {
+        if (IS_INTRESOURCE(name) ? c->atom == reinterpret_cast<std::uintptr_t>(name)
+                                 : strcasecmp(c->name.c_str(), name) == 0)
+            return c;
+    }
+    return nullptr;
+}
+
+long x_event_mask(bool topLevel) {
+    long mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    if (topLevel)
+        mask |= FocusChangeMask;
+    return mask;
+}
+
+COLORREF class_background(const Wnd& w);
+
+// Creates w's X window under parentX with the given visual. Child windows
+// get no background, so the server never clears them before the program
+// paints (no flicker on resize); top-level windows show the class background.
+bool create_xwindow(Wnd& w, ::Window parentX, int x, int y, Visual* visual, int depth) {
+    Display* d = display();
+    XSetWindowAttributes attrs{};
+    unsigned long mask = CWEventMask | CWBorderPixel | CWColormap;
+    attrs.event_mask = x_event_mask(!w.parent);
+    attrs.border_pixel = 0;
+    Colormap colormap = 0;
+    if (visual == DefaultVisual(d, screen())) {
+        attrs.colormap = DefaultColormap(d, screen());
+    } else {
+        colormap = XCreateColormap(d, RootWindow(d, screen()), visual, AllocNone);
+        attrs.colormap = colormap;
+    }
+    if (w.parent) {
+        attrs.background_pixmap = None;
+        mask |= CWBackPixmap;
+    } else {
+        attrs.background_pixel = pixel_for_colorref(visual, class_background(w));
+        mask |= CWBackPixel;
+    }
+    XErrorTrap trap;
+    ::Window xwin = XCreateWindow(d, parentX, x, y, static_cast<unsigned>(std::max(1, w.width)),
+                                  static_cast<unsigned>(std::max(1, w.height)), 0, depth,
+                                  InputOutput, visual, mask, &attrs);
+    if (int code = trap.finish()) {
+        if (colormap)
+            XFreeColormap(d, colormap);
+        SetLastError(last_error_from_x(code));
+        return false;
+    }
+    w.xwin = xwin;
+    w.visual = visual;
+    w.depth = depth;
+    w.colormap = colormap;
+    return true;
+}
+
+// Where w's X window sits inside its parent's X window.
+void x_position(const Wnd& w, int* x, int* y) {
+    *x = w.x;
+    *y = w.y;
+    if (Wnd* p = find(w.parent))
+        *y += client_offset_y(*p);
+}
+
+void send_size(HWND hwnd) {
+    if (Wnd* w = find(hwnd))
+        SendMessage(
+            hwnd, WM_SIZE, SIZE_RESTORED,
+            MAKELPARAM(static_cast<unsigned>(w->width), static_cast<unsigned>(client_height(*w))));
+}
+
+void send_move(HWND hwnd) {
+    if (Wnd* w = find(hwnd))
+        SendMessage(hwnd, WM_MOVE, 0,
+                    MAKELPARAM(static_cast<unsigned>(w->x),
+                               static_cast<unsigned>(w->y + client_offset_y(*w))));
+}
+
+void invalidate_tree(HWND hwnd) {
+    Wnd* w = find(hwnd);
+    if (!w || !is_shown(hwnd))
+        return;
+    invalidate_client(*w, nullptr, true);
+    w->ncDirty = w->menuBar > 0;
+    std::vector<HWND> children = w->children;
+    for (HWND c : children)
+        invalidate_tree(c);
+}
+
+void clear_update_tree(HWND hwnd) {
+    Wnd* w = find(hwnd);
+    if (!w)
+        return;
+    clear_update(*w);
+    w->ncDirty = false;
+    for (HWND c : w->children)
+        clear_update_tree(c);
+}
+
+// Sends WM_DESTROY to hwnd, then destroys its children, then sends
+// WM_NCDESTROY: every child's record is gone before its parent's. Only the
+// outermost X window is destroyed, which takes the children's with it.
+void destroy_tree(HWND hwnd, bool outermost) {
+    Wnd* w = find(hwnd);
+    if (!w || w->destroying)
+        return;
+    w->destroying = true;
+    if (outermost && w->mapped)
+        unmap_xwindow(*w);
+    forget_focus_and_capture(hwnd);
+    SendMessage(hwnd, WM_DESTROY, 0, 0);
+    // Handlers may create or destroy children meanwhile; go on until none is left.
+    while ((w = find(hwnd)) && !w->children.empty())
+        destroy_tree(w->children.front(), false);
+    SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    for (DestroyHook hook : g_destroyHooks)
+        hook(hwnd);
+
+    w = find(hwnd);
+    drop_messages_for(hwnd);
+    forget_paint_state(*w);
+    forget_focus_and_capture(hwnd);
+    if (Wnd* p = find(w->parent))
+        std::erase(p->children, hwnd);
+    g_byXwin.erase(w->xwin);
+    --w->cls->windows;
+    Display* d = display();
+    if (outermost)
+        XDestroyWindow(d, w->xwin);
+    if (w->colormap)
+        XFreeColormap(d, w->colormap);
+    g_windows.remove(hwnd);
+}
+
+void place_default(Wnd& w, bool defaultPos, bool defaultSize) {
+    Display* d = display();
+    int sw = DisplayWidth(d, screen()), sh = DisplayHeight(d, screen());
+    if (defaultSize) {
+        w.width = std::min(kDefaultWidth, sw * 3 / 4);
+        w.height = std::min(kDefaultHeight, sh * 3 / 4);
+    }
+    if (defaultPos) {
+        int step = 32 * (g_placed++ % 8);
+        w.x = std::max(0, std::min(64 + step, sw - w.width));
+        w.y = std::max(0, std::min(64 + step, sh - w.height));
+    }
+}
+
+} // namespace
+
+Wnd* find(HWND hwnd) {
+    return g_windows.get(hwnd);
+}
+
+Wnd* checked(HWND hwnd) {
+    Wnd* w = g_windows.get(hwnd);
+    if (!w)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
+bool is_top_level(const Wnd& w) {
+    return !w.parent;
+}
+
+HWND top_level_of(HWND hwnd) {
+    Wnd* w = find(hwnd);
+    while (w && w->parent) {
+        hwnd = w->parent;
+        w = find(hwnd);
+    }
+    return w ? hwnd : nullptr;
+}
+
+bool is_shown(HWND hwnd) {
+    for (Wnd* w = find(hwnd); w; w = find(w->parent))
+        if (!(w->style & WS_VISIBLE))
+            return false;
+    return find(hwnd) != nullptr;
+}
+
+bool takes_input(HWND hwnd) {
+    for (Wnd* w = find(hwnd); w; w = find(w->parent))
+        if ((w->style & WS_DISABLED) || w->destroying)
+            return false;
+    return find(hwnd) != nullptr;
+}
+
+int client_height(const Wnd& w) {
+    return std::max(0, w.height - w.menuBar);
+}
+
+std::vector<HWND> all_windows() {
+    std::vector<HWND> out;
+    auto add = [&](auto&& self, HWND h) -> void {
+        out.push_back(h);
+        if (Wnd* w = find(h))
+            for (HWND c : w->children)
+                self(self, c);
+    };
+    g_windows.for_each<HWND>([&](HWND h, const Wnd& w) {
+        if (!w.parent)
+            add(add, h);
+    });
+    return out;
+}
+
+void map_xwindow(Wnd& w) {
+    XMapWindow(display(), w.xwin);
+    w.mapped = true;
+    w.everMapped = true;
+}
+
+void unmap_xwindow(Wnd& w) {
+    XUnmapWindow(display(), w.xwin);
+    w.mapped = false;
+}
+
+void destroy_all_windows() {
+    for (HWND h : all_windows())
+        if (Wnd* w = find(h); w && !w->parent)
+            DestroyWindow(h);
+}
+
+void apply_geometry(HWND hwnd, int x, int y, int width, int height, bool repaint) {
+    Wnd* w = find(hwnd);
+    width = std::max(0, width);
+    height = std::max(0, height);
+    bool moved = x != w->x || y != w->y;
+    bool sized = width != w->width || height != w->height;
+    w->x = x;
+    w->y = y;
+    w->width = width;
+    w->height = height;
+    if (moved || sized) {
+        int xx, xy;
+        x_position(*w, &xx, &xy);
+        w->configureSerial = NextRequest(display());
+        XMoveResizeWindow(display(), w->xwin, xx, xy, static_cast<unsigned>(std::max(1, width)),
+                          static_cast<unsigned>(std::max(1, height)));
+    }
+    if (sized) {
+        send_size(hwnd);
+        invalidate_tree(hwnd);
+    } else if (repaint) {
+        invalidate_tree(hwnd);
+    }
+    if (moved)
+        send_move(hwnd);
+}
+
+void size_from_server(HWND hwnd, int width, int height, unsigned long serial) {
+    Wnd* w = find(hwnd);
+    if (!w || serial < w->configureSerial)
+        return; // an older configuration than the one last asked for
+    if (width == w->width && height == w->height)
+        return;
+    w->width = width;
+    w->height = height;
+    send_size(hwnd);
+    invalidate_tree(hwnd);
+}
+
+namespace {
+
+COLORREF class_background(const Wnd& w) {
+    COLORREF color = GetSysColor(COLOR_BTNFACE);
+    if (HBRUSH b = w.cls->wc.hbrBackground)
+        brush_color(b, &color);
+    return color;
+}
+
+} // namespace
+
+} // namespace plat::core
+
+namespace plat {
+
+using namespace core;
+
+::Window xwindow(HWND hwnd) {
+    Wnd* w = find(hwnd);
+    return w ? w->xwin : 0;
+}
+
+HWND hwnd_from_xwindow(::Window win) {
+    auto it = g_byXwin.find(win);
+    return it == g_byXwin.end() ? nullptr : it->second;
+}
+
+bool is_mapped(HWND hwnd) {
+    Wnd* w = find(hwnd);
+    return w && w->mapped;
+}
+
+bool recreate_xwindow(HWND hwnd, Visual* visual, int depth) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return false;
+    if (w->everMapped || !visual) {
+        SetLastError(ERROR_INVALID_OPERATION);
+        return false;
+    }
+    Display* d = display();
+    ::Window parentX = w->parent ? find(w->parent)->xwin : RootWindow(d, screen());
+    ::Window oldX = w->xwin;
+    Colormap oldColormap = w->colormap;
+    int x, y;
+    x_position(*w, &x, &y);
+    if (!create_xwindow(*w, parentX, x, y, visual, depth))
+        return false;
+    release_gc(*w);
+    for (HWND c : w->children) {
+        Wnd* cw = find(c);
+        int cx, cy;
+        x_position(*cw, &cx, &cy);
+        XReparentWindow(d, cw->xwin, w->xwin, cx, cy);
+    }
+    g_byXwin.erase(oldX);
+    g_byXwin[w->xwin] = hwnd;
+    if (!w->parent)
+        set_top_level_properties(*w);
+    XDestroyWindow(d, oldX);
+    if (oldColormap)
+        XFreeColormap(d, oldColormap);
+    return true;
+}
+
+void add_destroy_hook(DestroyHook hook) {
+    g_destroyHooks.push_back(hook);
+}
+
+void set_menu_bar_height(HWND topLevel, int pixels) {
+    Wnd* w = find(topLevel);
+    if (!w || w->parent || pixels < 0 || pixels == w->menuBar)
+        return;
+    w->menuBar = pixels;
+    w->ncDirty = pixels > 0;
+    for (HWND c : w->children) {
+        Wnd* cw = find(c);
+        int cx, cy;
+        x_position(*cw, &cx, &cy);
+        XMoveWindow(display(), cw->xwin, cx, cy);
+    }
+    send_size(topLevel);
+    invalidate_tree(topLevel);
+}
+
+int menu_bar_height(HWND topLevel) {
+    Wnd* w = find(topLevel);
+    return w && !w->parent ? w->menuBar : 0;
+}
+
+} // namespace plat
+
+using namespace plat;
+using namespace plat::core;
+
+HINSTANCE GetModuleHandle(LPCSTR moduleName) {
+    if (moduleName) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return kThisModule;
+}
+
+ATOM RegisterClass(const WNDCLASS* wc) {
+    if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) ||
+        !*wc->lpszClassName || wc->cbWndExtra < 0 || wc->cbClsExtra < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (find_class(wc->lpszClassName)) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    auto c = std::make_shared<WndClass>();
+    c->name = wc->lpszClassName;
+    c->atom = g_nextAtom++;
+    c->wc = *wc;
+    c->wc.lpszClassName = nullptr; // the name lives in c->name
+    c->wc.lpszMenuName = nullptr;
+    g_classes.push_back(c);
+    return c->atom;
+}
+
+BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
+    auto c = find_class(className);
+    if (!c) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    if (c->windows > 0) {
+        SetLastError(ERROR_CLASS_HAS_WINDOWS);
+        return FALSE;
+    }
+    std::erase(g_classes, c);
+    return TRUE;
+}
+
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                    LPVOID param) {
+    Display* d = display();
+    if (!d) {
+        SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
+        return nullptr;
+    }
+    auto cls = find_class(className);
+    if (!cls) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    bool child = style & WS_CHILD;
+    if (child && !parent) {
+        SetLastError(ERROR_TLW_WITH_WSCHILD);
+        return nullptr;
+    }
+    Wnd* parentW = nullptr;
+    if (parent) {
+        parentW = checked(parent);
+        if (!parentW || parentW->destroying) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+    }
+
+    auto record = std::make_unique<Wnd>();
+    Wnd& init = *record;
+    init.cls = cls;
+    init.proc = cls->wc.lpfnWndProc;
+    init.style = style & ~static_cast<DWORD>(WS_VISIBLE); // ShowWindow sets it below
+    init.exStyle = exStyle;
+    init.instance = instance;
+    init.text = windowName ? windowName : "";
+    init.extra.assign(static_cast<size_t>(cls->wc.cbWndExtra), 0);
+    if (child) {
+        init.parent = parent;
+        init.id = reinterpret_cast<std::intptr_t>(menu);
+    } else {
+        init.owner = parent ? top_level_of(parent) : nullptr;
+        init.menu = menu;
+    }
+    bool defaultPos = x == CW_USEDEFAULT;
+    bool defaultSize = width == CW_USEDEFAULT;
+    init.x = defaultPos ? 0 : x;
+    init.y = defaultPos ? 0 : y;
+    init.width = defaultSize ? 0 : std::max(0, width);
+    init.height = defaultSize ? 0 : std::max(0, height);
+    if (!child)
+        place_default(init, defaultPos, defaultSize);
+
+    int xx, xy;
+    x_position(init, &xx, &xy);
+    ::Window parentX = parentW ? parentW->xwin : RootWindow(d, screen());
+    if (!create_xwindow(init, parentX, xx, xy, DefaultVisual(d, screen()),
+                        DefaultDepth(d, screen())))
+        return nullptr;
+
+    HWND hwnd = g_windows.add<HWND>(std::move(record));
+    Wnd* w = find(hwnd);
+    w->self = hwnd;
+    g_byXwin[w->xwin] = hwnd;
+    ++cls->windows;
+    if (parentW)
+        parentW->children.push_back(hwnd);
+    if (!child)
+        set_top_level_properties(*w);
+
+    CREATESTRUCT cs{param,      instance,  menu,
+                    parent,     w->height, w->width,
+                    w->y,       w->x,      static_cast<LONG>(style),
+                    windowName, className, exStyle};
+    if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
+        SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        if (IsWindow(hwnd))
+            DestroyWindow(hwnd);
+        return nullptr;
+    }
+    if (!IsWindow(hwnd))
+        return nullptr;
+    send_size(hwnd);
+    send_move(hwnd);
+    if ((style & WS_VISIBLE) && IsWindow(hwnd))
+        ShowWindow(hwnd, SW_SHOW);
+    return IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return FALSE;
+    if (w->destroying)
+        return TRUE;
+    // Owned top-level windows (dialogs) go first.
+    std::vector<HWND> owned;
+    g_windows.for_each<HWND>([&](HWND h, const Wnd& o) {
+        if (o.owner == hwnd)
+            owned.push_back(h);
+    });
+    for (HWND h : owned)
+        DestroyWindow(h);
+    destroy_tree(hwnd, true);
+    XFlush(display());
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hwnd) {
+    return find(hwnd) ? TRUE : FALSE;
+}
+
+BOOL IsChild(HWND parent, HWND hwnd) {
+    Wnd* w = find(hwnd);
+    if (!w || !find(parent))
+        return FALSE;
+    for (Wnd* p = w; p && p->parent; p = find(p->parent))
+        if (p->parent == parent)
+            return TRUE;
+    return FALSE;
+}
+
+HWND GetParent(HWND hwnd) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return nullptr;
+    if (w->parent)
+        return w->parent;
+    return (w->style & WS_POPUP) ? w->owner : nullptr;
+}
+
+BOOL ShowWindow(HWND hwnd, int cmdShow) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return FALSE;
+    bool wasVisible = w->style & WS_VISIBLE;
+    if (cmdShow == SW_HIDE) {
+        if (!wasVisible)
+            return FALSE;
+        SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+        if (!(w = find(hwnd)))
+            return TRUE;
+        w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+        unmap_xwindow(*w);
+        clear_update_tree(hwnd);
+        forget_focus_and_capture(hwnd);
+        XFlush(display());
+        return TRUE;
+    }
+    if (!w->parent)
+        set_show_state(*w, cmdShow);
+    if (!wasVisible) {
+        SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+        if (!(w = find(hwnd)))
+            return FALSE;
+        w->style |= WS_VISIBLE;
+        map_xwindow(*w);
+        invalidate_tree(hwnd);
+    }
+    bool activate =
+        cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWMINIMIZED && cmdShow != SW_MINIMIZE;
+    if (!w->parent && activate)
+        on_top_level_shown(hwnd);
+    XFlush(display());
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return FALSE;
+    if (w->ncDirty) {
+        w->ncDirty = false;
+        SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    }
+    if ((w = find(hwnd)) && needs_paint(*w))
+        SendMessage(hwnd, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    return is_shown(hwnd) ? TRUE : FALSE;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return FALSE;
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *rect = {0, 0, w->width, client_height(*w)};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* pt) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return FALSE;
+    if (!pt) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Display* d = display();
+    int sx = 0, sy = 0;
+    ::Window unused;
+    XErrorTrap trap;
+    if (!XTranslateCoordinates(d, w->xwin, RootWindow(d, screen()), pt->x,
+                               pt->y + client_offset_y(*w), &sx, &sy, &unused) ||
+        trap.finish()) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    pt->x = sx;
+    pt->y = sy;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* pt) {
+    POINT origin{0, 0};
+    if (!pt) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!ClientToScreen(hwnd, &origin))
+        return FALSE;
+    pt->x -= origin.x;
+    pt->y -= origin.y;
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return FALSE;
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    POINT origin{0, -client_offset_y(*w)};
+    if (!ClientToScreen(hwnd, &origin))
+        return FALSE;
+    *rect = {origin.x, origin.y, origin.x + w->width, origin.y + w->height};
+    return TRUE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return FALSE;
+    if (flags & SWP_NOMOVE) {
+        x = w->x;
+        y = w->y;
+    }
+    if (flags & SWP_NOSIZE) {
+        cx = w->width;
+        cy = w->height;
+    }
+    apply_geometry(hwnd, x, y, cx, cy, false);
+    if (flags & SWP_SHOWWINDOW)
+        ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
+    else if (flags & SWP_HIDEWINDOW)
+        ShowWindow(hwnd, SW_HIDE);
+    XFlush(display());
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    if (!checked(hwnd))
+        return FALSE;
+    apply_geometry(hwnd, x, y, width, height, repaint);
+    XFlush(display());
+    return TRUE;
+}
+
+BOOL SetWindowText(HWND hwnd, LPCSTR text) {
+    if (!checked(hwnd))
+        return FALSE;
+    return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
+}
+
+int GetWindowText(HWND hwnd, LPSTR buffer, int maxCount) {
+    if (!checked(hwnd))
+        return 0;
+    if (!buffer || maxCount <= 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(maxCount),
+                                        reinterpret_cast<LPARAM>(buffer)));
+}
+
+std::intptr_t GetWindowLongPtr(HWND hwnd, int index) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return 0;
+    switch (index) {
+    case GWLP_WNDPROC:
+        return reinterpret_cast<std::intptr_t>(w->proc);
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<std::intptr_t>(w->instance);
+    case GWLP_ID:
+        return w->id;
+    case GWL_STYLE:
+        return static_cast<std::intptr_t>(w->style);
+    case GWL_EXSTYLE:
+        return static_cast<std::intptr_t>(w->exStyle);
+    case GWLP_USERDATA:
+        return w->userData;
+    default:
+        break;
+    }
+    if (index < 0 || static_cast<size_t>(index) + sizeof(std::intptr_t) > w->extra.size()) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    std::intptr_t value;
+    std::memcpy(&value, w->extra.data() + index, sizeof value);
+    return value;
+}
+
+std::intptr_t SetWindowLongPtr(HWND hwnd, int index, std::intptr_t value) {
+    Wnd* w = checked(hwnd);
+    if (!w)
+        return 0;
+    std::intptr_t old = GetWindowLongPtr(hwnd, index);
+    switch (index) {
+    case GWLP_WNDPROC:
+        if (!value) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        w->proc = reinterpret_cast<WNDPROC>(value);
+        return old;
+    case GWLP_HINSTANCE:
+        w->instance = reinterpret_cast<HINSTANCE>(value);
+        return old;
+    case GWLP_ID:
+        w->id = value;
+        return old;
+    case GWL_STYLE:
+        w->style = static_cast<DWORD>(value);
+        return old;
+    case GWL_EXSTYLE:
+        w->exStyle = static_cast<DWORD>(value);
+        return old;
+    case GWLP_USERDATA:
+        w->userData = value;
+        return old;
+    default:
+        break;
+    }
+    if (index < 0 || static_cast<size_t>(index) + sizeof(std::intptr_t) > w->extra.size()) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    std::memcpy(w->extra.data() + index, &value, sizeof value);
+    return old;
+}
+
+void PlatformCloseDisplay() {
+    if (!display())
+        return;
+    destroy_all_windows();
+    close_connection();
+}
