@@ -23,12 +23,15 @@ enum class SeamCall {
 constexpr int kSeamAlways = -1;
 
 // The next `times` calls (or every call, with kSeamAlways) fail with `error`.
+// A later SeamFail for the same call replaces the earlier one; times 0 ends it.
 void SeamFail(SeamCall call, DWORD error, int times = kSeamAlways);
-void SeamReset(); // no failures, empty logs, boxes shown again
+void SeamReset(); // no failures, empty logs, logging off, boxes shown again
 
 // Names of the seam calls made since the last reset, in order ("SetPixelFormat", ...).
+// Calls are logged only while logging is on.
 void SeamLogCalls(bool on);
 const std::vector<std::string>& SeamCallLog();
+const char* SeamCallName(SeamCall call);
 
 struct SeamMessageBox {
     HWND owner;
@@ -40,6 +43,12 @@ struct SeamMessageBox {
 void SeamRecordMessageBoxes(bool on);
 const std::vector<SeamMessageBox>& SeamMessageBoxes();
 
-// Used inside the layer: true when this call must fail; sets the last error.
+// Used inside the layer.
+// At the start of each call the seam covers: logs the call, and returns true
+// (with the last error set) when the call must fail.
 bool SeamShouldFail(SeamCall call);
+// Logs a call without asking whether it fails.
 void SeamNoteCall(SeamCall call);
+// MessageBox asks this; when true it hands the box over instead of showing it.
+bool SeamRecordsMessageBoxes();
+void SeamRecordMessageBox(HWND owner, LPCSTR caption, LPCSTR text, UINT type);

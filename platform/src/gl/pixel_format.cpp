@@ -1,0 +1,170 @@
+// ChoosePixelFormat, DescribePixelFormat, GetPixelFormat, SetPixelFormat.
+#include "gl/configs.h"
+#include "gl/surfaces.h"
+#include "internal.h"
+
+#include <unordered_map>
+
+namespace plat::gl {
+
+namespace {
+
+std::unordered_map<HWND, Surface>& surfaces() {
+    static std::unordered_map<HWND, Surface> s;
+    return s;
+}
+
+void on_window_destroyed(HWND hwnd) {
+    auto it = surfaces().find(hwnd);
+    if (it == surfaces().end())
+        return;
+    release_current_on(hwnd);
+    if (Display* dpy = display()) {
+        // The X window may already be gone, and the GLX drawable with it.
+        XErrorTrap trap;
+        glXDestroyWindow(dpy, it->second.drawable);
+    }
+    surfaces().erase(it);
+}
+
+void watch_window_destruction() {
+    static bool added = false;
+    if (!added) {
+        add_destroy_hook(&on_window_destroyed);
+        added = true;
+    }
+}
+
+bool glx_or_fail() {
+    if (glx_available())
+        return true;
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return false;
+}
+
+} // namespace
+
+HWND window_of(HDC hdc) {
+    HWND hwnd = hdc ? hwnd_from_dc(hdc) : nullptr;
+    if (!hwnd)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return hwnd;
+}
+
+const Surface* surface_of(HWND hwnd) {
+    auto it = surfaces().find(hwnd);
+    return it == surfaces().end() ? nullptr : &it->second;
+}
+
+} // namespace plat::gl
+
+using namespace plat;
+using namespace plat::gl;
+
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
+    if (SeamShouldFail(SeamCall::ChoosePixelFormat) || !window_of(hdc))
+        return 0;
+    if (!pfd) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (!glx_or_fail())
+        return 0;
+    std::vector<int> indices = choose_candidates(*pfd);
+    std::vector<FormatRecord> candidates;
+    candidates.reserve(indices.size());
+    for (int index : indices)
+        if (const FormatRecord* r = format_record(index))
+            candidates.push_back(*r);
+    int chosen = choose_format(*pfd, candidates);
+    if (!chosen)
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+    return chosen;
+}
+
+int DescribePixelFormat(HDC hdc, int pixelFormat, UINT bytes, LPPIXELFORMATDESCRIPTOR pfd) {
+    if (SeamShouldFail(SeamCall::DescribePixelFormat) || !window_of(hdc) || !glx_or_fail())
+        return 0;
+    const int count = format_count();
+    if (!pfd)
+        return count;
+    if (bytes < sizeof(PIXELFORMATDESCRIPTOR)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    const FormatRecord* record = format_record(pixelFormat);
+    if (!record) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return 0;
+    }
+    *pfd = describe_format(*record, software_renderer());
+    return count;
+}
+
+int GetPixelFormat(HDC hdc) {
+    HWND hwnd = window_of(hdc);
+    if (!hwnd)
+        return 0;
+    const Surface* s = surface_of(hwnd);
+    if (!s) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return 0;
+    }
+    return s->format;
+}
+
+BOOL SetPixelFormat(HDC hdc, int pixelFormat, const PIXELFORMATDESCRIPTOR*) {
+    if (SeamShouldFail(SeamCall::SetPixelFormat))
+        return FALSE;
+    HWND hwnd = window_of(hdc);
+    if (!hwnd || !glx_or_fail())
+        return FALSE;
+    const XVisualInfo* visual = format_visual(pixelFormat);
+    if (!visual) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return FALSE;
+    }
+    if (const Surface* s = surface_of(hwnd)) {
+        // A window's format is set once; setting the same one again is harmless.
+        if (s->format == pixelFormat)
+            return TRUE;
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return FALSE;
+    }
+    Display* dpy = display();
+    XWindowAttributes attrs{};
+    {
+        XErrorTrap trap;
+        Status ok = XGetWindowAttributes(dpy, xwindow(hwnd), &attrs);
+        if (int error = trap.finish(); error || !ok) {
+            SetLastError(error ? last_error_from_x(error) : ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+    }
+    // X fixes a window's visual when it is made, so a window with another
+    // visual is made again (the handles stay).
+    if (XVisualIDFromVisual(attrs.visual) != visual->visualid) {
+        DWORD before = GetLastError();
+        SetLastError(ERROR_SUCCESS);
+        if (!recreate_xwindow(hwnd, visual->visual, visual->depth)) {
+            if (GetLastError() == ERROR_SUCCESS)
+                SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+            return FALSE;
+        }
+        SetLastError(before);
+    }
+    GLXWindow drawable = 0;
+    {
+        XErrorTrap trap;
+        drawable = glXCreateWindow(dpy, format_config(pixelFormat), xwindow(hwnd), nullptr);
+        if (int error = trap.finish(); error || !drawable) {
+            if (drawable)
+                glXDestroyWindow(dpy, drawable);
+            SetLastError(error ? last_error_from_x(error) : ERROR_INVALID_PIXEL_FORMAT);
+            return FALSE;
+        }
+    }
+    watch_window_destruction();
+    surfaces()[hwnd] = Surface{pixelFormat, format_record(pixelFormat)->doubleBuffer, drawable};
+    return TRUE;
+}
