@@ -165,6 +165,15 @@ void destroy_tree(HWND hwnd, bool outermost) {
     g_windows.remove(hwnd);
 }
 
+// The cbWndExtra bytes a window long at index occupies, or null (and the error).
+BYTE* extra_slot(Wnd& w, int index) {
+    if (index < 0 || static_cast<size_t>(index) + sizeof(std::intptr_t) > w.extra.size()) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return nullptr;
+    }
+    return w.extra.data() + index;
+}
+
 void place_default(Wnd& w, bool defaultPos, bool defaultSize) {
     Display* d = display();
     int sw = DisplayWidth(d, screen()), sh = DisplayHeight(d, screen());
@@ -750,12 +759,11 @@ std::intptr_t GetWindowLongPtr(HWND hwnd, int index) {
     default:
         break;
     }
-    if (index < 0 || static_cast<size_t>(index) + sizeof(std::intptr_t) > w->extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
+    BYTE* slot = extra_slot(*w, index);
+    if (!slot)
         return 0;
-    }
     std::intptr_t value;
-    std::memcpy(&value, w->extra.data() + index, sizeof value);
+    std::memcpy(&value, slot, sizeof value);
     return value;
 }
 
@@ -790,11 +798,10 @@ std::intptr_t SetWindowLongPtr(HWND hwnd, int index, std::intptr_t value) {
     default:
         break;
     }
-    if (index < 0 || static_cast<size_t>(index) + sizeof(std::intptr_t) > w->extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
+    BYTE* slot = extra_slot(*w, index);
+    if (!slot)
         return 0;
-    }
-    std::memcpy(w->extra.data() + index, &value, sizeof value);
+    std::memcpy(slot, &value, sizeof value);
     return old;
 }
 
