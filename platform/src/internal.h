@@ -36,6 +36,7 @@ private:
     friend int record_x_error(Display*, XErrorEvent*);
     unsigned long firstSerial_ = 0;
     XErrorTrap* outer_ = nullptr;
+    bool active_ = false; // on the stack of traps
     bool finished_ = false;
     int code_ = 0;
 };

@@ -1,9 +1,9 @@
 // Creation, size, show, close and destruction: the order of the messages.
 #include "window_fixture.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <unistd.h>
+#include "xdriver.h"
+
+#include <cstdlib>
 
 namespace coretest {
 namespace {
@@ -128,6 +128,21 @@ TEST_F(Lifecycle, ShowHideAndMoveReportTheirChanges) {
     EXPECT_EQ(rc.bottom, 40);
 }
 
+TEST_F(Lifecycle, ResizeByTheWindowManagerGivesSizeAndPaint) {
+    HWND frame = Create("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 10, 10, 200, 150);
+    plat::set_menu_bar_height(frame, 20);
+    Pump();
+    TraceOnly({WM_SIZE, WM_PAINT});
+    testsupport::XDriver driver(std::getenv("DISPLAY"));
+    driver.resize(plat::xwindow(frame), 320, 240);
+    ASSERT_TRUE(PumpUntil([&] { return trace_.find("WM_PAINT") != std::string::npos; }));
+    EXPECT_EQ(TakeTrace(), "frame:WM_SIZE frame:WM_PAINT");
+    RECT rc;
+    GetClientRect(frame, &rc);
+    EXPECT_EQ(rc.right, 320);
+    EXPECT_EQ(rc.bottom, 220);
+}
+
 TEST_F(Lifecycle, DefaultPlacementGivesASensibleWindow) {
     HWND frame = Create("frame", WS_OVERLAPPEDWINDOW, nullptr, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT);
@@ -140,7 +155,6 @@ TEST_F(Lifecycle, DefaultPlacementGivesASensibleWindow) {
     EXPECT_LE(rc.right, 1280);
     EXPECT_LE(rc.bottom, 1024);
 }
-
 
 TEST_F(Lifecycle, WindowLongsIncludeTheClassesExtraBytes) {
     WNDCLASS wc{};

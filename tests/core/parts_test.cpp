@@ -5,7 +5,10 @@
 
 #include "xdriver.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -135,13 +138,16 @@ TEST_F(Parts, RecreatedWindowKeepsItsHandlesChildrenAndProperties) {
     SetWindowText(frame, "Recreated");
     HDC dc = GetDC(frame);
     ::Window before = plat::xwindow(frame);
+    Display* d = plat::display();
+    long icon[] = {1, 1, 0x7FFF0000}; // as another part would set it
+    XChangeProperty(d, before, XInternAtom(d, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(icon), 3);
     ASSERT_TRUE(plat::recreate_xwindow(frame, visual, depth));
     ::Window after = plat::xwindow(frame);
     EXPECT_NE(before, after);
     EXPECT_EQ(plat::hwnd_from_xwindow(after), frame);
     EXPECT_EQ(plat::hwnd_from_xwindow(before), nullptr);
     EXPECT_EQ(GetDC(frame), dc);
-    Display* d = plat::display();
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(d, after, &a));
     EXPECT_EQ(a.visual, visual);
@@ -156,6 +162,8 @@ TEST_F(Parts, RecreatedWindowKeepsItsHandlesChildrenAndProperties) {
     Pump();
     EXPECT_EQ(driver.title(after), "Recreated");
     EXPECT_EQ(driver.wmClass(after).second, "CoreTests");
+    EXPECT_EQ(driver.cardinals(after, "_NET_WM_ICON"), std::vector<long>(icon, icon + 3));
+    EXPECT_EQ(driver.cardinals(after, "_NET_WM_PID"), std::vector<long>{getpid()});
     int paints = Count(frame, WM_PAINT);
     XClearArea(d, after, 0, 100, 10, 10, True);
     Pump();

@@ -71,10 +71,11 @@ XErrorTrap::XErrorTrap() {
     firstSerial_ = NextRequest(g_display);
     outer_ = g_innermostTrap;
     g_innermostTrap = this;
+    active_ = true;
 }
 
 XErrorTrap::~XErrorTrap() {
-    if (!g_display)
+    if (!active_)
         return;
     finish();
     // Traps nest strictly, so this one is the innermost.

@@ -5,6 +5,7 @@
 #include "core.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <strings.h>
 #include <unordered_map>
@@ -172,6 +173,29 @@ BYTE* extra_slot(Wnd& w, int index) {
         return nullptr;
     }
     return w.extra.data() + index;
+}
+
+// Every property of one X window onto another (names, protocols, an icon
+// another part set, ...).
+void copy_properties(::Window from, ::Window to) {
+    Display* d = display();
+    int count = 0;
+    Atom* names = XListProperties(d, from, &count);
+    for (int i = 0; i < count; ++i) {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, from, names[i], 0, LONG_MAX / 4, False, AnyPropertyType, &type,
+                               &format, &items, &after, &data) == Success &&
+            type != None)
+            XChangeProperty(d, to, names[i], type, format, PropModeReplace, data,
+                            static_cast<int>(items));
+        if (data)
+            XFree(data);
+    }
+    if (names)
+        XFree(names);
 }
 
 void place_default(Wnd& w, bool defaultPos, bool defaultSize) {
@@ -365,8 +389,7 @@ bool recreate_xwindow(HWND hwnd, Visual* visual, int depth) {
     }
     g_byXwin.erase(oldX);
     g_byXwin[w->xwin] = hwnd;
-    if (!w->parent)
-        set_top_level_properties(*w);
+    copy_properties(oldX, w->xwin);
     XDestroyWindow(d, oldX);
     if (oldColormap)
         XFreeColormap(d, oldColormap);
