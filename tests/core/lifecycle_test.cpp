@@ -141,5 +141,28 @@ TEST_F(Lifecycle, DefaultPlacementGivesASensibleWindow) {
     EXPECT_LE(rc.bottom, 1024);
 }
 
+
+TEST_F(Lifecycle, WindowLongsIncludeTheClassesExtraBytes) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.cbWndExtra = DWLP_USER + 8;
+    wc.lpszClassName = "CoreTestExtra";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND hwnd = CreateWindowEx(0, "CoreTestExtra", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                               nullptr, nullptr, nullptr);
+    ASSERT_TRUE(hwnd);
+    EXPECT_EQ(SetWindowLongPtr(hwnd, DWLP_USER, 1234), 0);
+    EXPECT_EQ(SetWindowLongPtr(hwnd, DWLP_USER, 5678), 1234);
+    EXPECT_EQ(GetWindowLongPtr(hwnd, DWLP_USER), 5678);
+    EXPECT_EQ(GetWindowLongPtr(hwnd, GWLP_WNDPROC),
+              reinterpret_cast<std::intptr_t>(&DefWindowProc));
+    SetLastError(0);
+    EXPECT_EQ(SetWindowLongPtr(hwnd, DWLP_USER + 1, 1), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+    EXPECT_EQ(GetWindowLongPtr(hwnd, DWLP_USER), 5678);
+    DestroyWindow(hwnd);
+    EXPECT_TRUE(UnregisterClass("CoreTestExtra", nullptr));
+}
+
 } // namespace
 } // namespace coretest

@@ -40,20 +40,21 @@ const char* MessageName(UINT message) {
     case m:                                                                                        \
         return #m;
         NAME(WM_NULL)
-        NAME(WM_CREATE) NAME(WM_DESTROY) NAME(WM_MOVE) NAME(WM_SIZE) NAME(WM_ACTIVATE)
-            NAME(WM_SETFOCUS) NAME(WM_KILLFOCUS) NAME(WM_ENABLE) NAME(WM_SETTEXT) NAME(WM_GETTEXT)
-                NAME(WM_GETTEXTLENGTH) NAME(WM_PAINT) NAME(WM_CLOSE) NAME(WM_QUIT)
-                    NAME(WM_ERASEBKGND) NAME(WM_SHOWWINDOW) NAME(WM_NCCREATE) NAME(WM_NCDESTROY)
-                        NAME(WM_NCPAINT) NAME(WM_KEYDOWN) NAME(WM_KEYUP) NAME(WM_CHAR)
-                            NAME(WM_SYSKEYDOWN) NAME(WM_SYSKEYUP) NAME(WM_SYSCHAR) NAME(WM_COMMAND)
-                                NAME(WM_SYSCOMMAND) NAME(WM_MOUSEMOVE) NAME(WM_LBUTTONDOWN)
-                                    NAME(WM_LBUTTONUP) NAME(WM_RBUTTONDOWN) NAME(WM_RBUTTONUP)
-                                        NAME(WM_MBUTTONDOWN) NAME(WM_MBUTTONUP) NAME(WM_MOUSEWHEEL)
-                                            NAME(WM_CAPTURECHANGED) NAME(WM_NCMOUSEMOVE)
-                                                NAME(WM_NCLBUTTONDOWN) NAME(WM_NCLBUTTONUP)
-                                                    NAME(WM_USER)
+        NAME(WM_CREATE)
+        NAME(WM_DESTROY)
+        NAME(WM_MOVE) NAME(WM_SIZE) NAME(WM_ACTIVATE) NAME(WM_SETFOCUS) NAME(WM_KILLFOCUS)
+            NAME(WM_ENABLE) NAME(WM_SETTEXT) NAME(WM_GETTEXT) NAME(WM_GETTEXTLENGTH) NAME(WM_PAINT)
+                NAME(WM_CLOSE) NAME(WM_QUIT) NAME(WM_ERASEBKGND) NAME(WM_SHOWWINDOW)
+                    NAME(WM_NCCREATE) NAME(WM_NCDESTROY) NAME(WM_NCPAINT) NAME(WM_KEYDOWN)
+                        NAME(WM_KEYUP) NAME(WM_CHAR) NAME(WM_SYSKEYDOWN) NAME(WM_SYSKEYUP)
+                            NAME(WM_SYSCHAR) NAME(WM_COMMAND) NAME(WM_SYSCOMMAND) NAME(WM_MOUSEMOVE)
+                                NAME(WM_LBUTTONDOWN) NAME(WM_LBUTTONUP) NAME(WM_RBUTTONDOWN)
+                                    NAME(WM_RBUTTONUP) NAME(WM_MBUTTONDOWN) NAME(WM_MBUTTONUP)
+                                        NAME(WM_MOUSEWHEEL) NAME(WM_CAPTURECHANGED)
+                                            NAME(WM_NCMOUSEMOVE) NAME(WM_NCLBUTTONDOWN)
+                                                NAME(WM_NCLBUTTONUP) NAME(WM_USER)
 #undef NAME
-                                                        default : return "WM_?";
+                                                    default : return "WM_?";
     }
 }
 
@@ -69,12 +70,9 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::TearDown() {
-    std::vector<HWND> left;
-    for (const Seen& s : seen_)
-        if (IsWindow(s.hwnd) && !GetParent(s.hwnd))
-            left.push_back(s.hwnd);
-    for (HWND h : left)
-        DestroyWindow(h);
+    for (HWND h : created_)
+        if (IsWindow(h))
+            DestroyWindow(h);
     Pump();
     // Drop a pending quit so the next test starts clean.
     MSG msg;
@@ -93,9 +91,11 @@ HWND WindowTest::Create(const std::string& name, DWORD style, HWND parent, int x
 HWND WindowTest::CreateWith(Behaviour behaviour, DWORD style, HWND parent, int x, int y, int width,
                             int height) {
     behaviours_.push_back(std::make_unique<Behaviour>(std::move(behaviour)));
-    return CreateWindowEx(0, kClassName, behaviours_.back()->name.c_str(), style, x, y, width,
-                          height, parent, nullptr, GetModuleHandle(nullptr),
-                          behaviours_.back().get());
+    HWND hwnd =
+        CreateWindowEx(0, kClassName, behaviours_.back()->name.c_str(), style, x, y, width, height,
+                       parent, nullptr, GetModuleHandle(nullptr), behaviours_.back().get());
+    created_.push_back(hwnd);
+    return hwnd;
 }
 
 int WindowTest::Pump() {

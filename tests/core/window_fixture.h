@@ -63,6 +63,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    std::vector<HWND> created_;
 };
 
 } // namespace coretest

@@ -11,8 +11,19 @@
 namespace testsupport {
 
 namespace {
-// The driver never dies of an X error: a window may vanish under it at any time.
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+// The driver never dies of an X error: a window may vanish under it at any
+// time. Xlib keeps one error handler for the whole process, and a test may
+// also run the layer under test in it, with its own handler: errors on the
+// driver's connections are ignored, all others go on to that handler.
+std::vector<Display*> g_driverDisplays;
+XErrorHandler g_previousHandler = nullptr;
+
+int ignoreDriverErrors(Display* dpy, XErrorEvent* e) {
+    for (Display* d : g_driverDisplays)
+        if (d == dpy)
+            return 0;
+    return g_previousHandler ? g_previousHandler(dpy, e) : 0;
+}
 
 std::vector<unsigned char> rawProperty(Display* dpy, ::Window win, const char* name, Atom type,
                                        int* format, unsigned long* items) {
@@ -34,16 +45,25 @@ std::vector<unsigned char> rawProperty(Display* dpy, ::Window win, const char* n
 
 XDriver::XDriver(const std::string& displayName) {
     dpy_ = XOpenDisplay(displayName.c_str());
-    if (dpy_)
-        XSetErrorHandler(ignoreErrors);
+    if (!dpy_)
+        return;
+    g_driverDisplays.push_back(dpy_);
+    XErrorHandler previous = XSetErrorHandler(ignoreDriverErrors);
+    if (previous != ignoreDriverErrors)
+        g_previousHandler = previous;
 }
 
 XDriver::~XDriver() {
-    if (dpy_)
-        XCloseDisplay(dpy_);
+    if (!dpy_)
+        return;
+    XSync(dpy_, False); // its own errors arrive while they are still known as its own
+    XCloseDisplay(dpy_);
+    std::erase(g_driverDisplays, dpy_);
 }
 
-::Window XDriver::root() const { return DefaultRootWindow(dpy_); }
+::Window XDriver::root() const {
+    return DefaultRootWindow(dpy_);
+}
 
 std::vector<::Window> XDriver::topLevels() {
     std::vector<::Window> out;
@@ -245,8 +265,8 @@ bool XDriver::savePng(const XRect& r, const std::string& path) {
     if (ok) {
         png_init_io(png, f);
         png_set_IHDR(png, info, static_cast<png_uint_32>(r.width),
-                     static_cast<png_uint_32>(r.height), 8, PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                     static_cast<png_uint_32>(r.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         std::vector<png_byte> row(static_cast<size_t>(r.width) * 3);
         for (int y = 0; y < r.height; ++y) {

@@ -12,6 +12,7 @@ namespace {
 
 std::vector<XEventHook> g_xeventHooks;
 POINT g_pointer{0, 0};
+bool g_stripPress = false; // a button went down in a menu strip and is not yet up
 
 bool mapped_top_level(HWND hwnd) {
     Wnd* w = find(hwnd);
@@ -58,10 +59,16 @@ WPARAM key_state(unsigned state) {
     return keys;
 }
 
+bool in_strip(const Wnd& w, int x, int y) {
+    return w.menuBar > 0 && x >= 0 && x < w.width && y >= 0 && y < w.menuBar;
+}
+
 // Where a pointer event goes, in that window's client coordinates: the
 // capturing window if there is one, else the window the event came in.
-bool pointer_target(::Window eventWindow, int x, int y, int rootX, int rootY, HWND* target,
-                    POINT* client, bool* inStrip) {
+// Events in a top-level window's menu strip are non-client: a press there
+// and everything up to its release, or a move there with no button held.
+bool pointer_target(::Window eventWindow, int x, int y, int rootX, int rootY, unsigned state,
+                    HWND* target, POINT* client, bool* inStrip) {
     HWND hit = hwnd_from_xwindow(eventWindow);
     HWND capture = capture_window();
     *inStrip = false;
@@ -78,7 +85,8 @@ bool pointer_target(::Window eventWindow, int x, int y, int rootX, int rootY, HW
         return false;
     *target = hit;
     *client = {x, y - client_offset_y(*w)};
-    *inStrip = !capture && y < client_offset_y(*w);
+    bool buttons = state & (Button1Mask | Button2Mask | Button3Mask);
+    *inStrip = !capture && (g_stripPress || (!buttons && in_strip(*w, x, y)));
     return true;
 }
 
@@ -95,7 +103,7 @@ void on_button(const XButtonEvent& e) {
     HWND target;
     POINT pt;
     bool inStrip;
-    if (!pointer_target(e.window, e.x, e.y, e.x_root, e.y_root, &target, &pt, &inStrip))
+    if (!pointer_target(e.window, e.x, e.y, e.x_root, e.y_root, e.state, &target, &pt, &inStrip))
         return;
     bool press = e.type == ButtonPress;
     WPARAM keys = key_state(e.state);
@@ -129,6 +137,8 @@ void on_button(const XButtonEvent& e) {
     // X reports the state before the event; messages report it after.
     keys = press ? (keys | flag) : (keys & ~flag);
     if (inStrip) {
+        // Non-client until every button is up again.
+        g_stripPress = (keys & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)) != 0;
         if (e.button == Button2)
             return;
         UINT nc = message == WM_LBUTTONDOWN   ? WM_NCLBUTTONDOWN
@@ -146,7 +156,7 @@ void on_motion(const XMotionEvent& e) {
     HWND target;
     POINT pt;
     bool inStrip;
-    if (!pointer_target(e.window, e.x, e.y, e.x_root, e.y_root, &target, &pt, &inStrip))
+    if (!pointer_target(e.window, e.x, e.y, e.x_root, e.y_root, e.state, &target, &pt, &inStrip))
         return;
     if (inStrip)
         queue_mouse(target, WM_NCMOUSEMOVE, HTMENU, {e.x_root, e.y_root}, e.time);

@@ -147,7 +147,9 @@ void destroy_tree(HWND hwnd, bool outermost) {
     for (DestroyHook hook : g_destroyHooks)
         hook(hwnd);
 
-    w = find(hwnd);
+    // The destroying flag keeps the record alive through the handlers above.
+    if (!(w = find(hwnd)))
+        return;
     drop_messages_for(hwnd);
     forget_paint_state(*w);
     forget_focus_and_capture(hwnd);
@@ -161,6 +163,15 @@ void destroy_tree(HWND hwnd, bool outermost) {
     if (w->colormap)
         XFreeColormap(d, w->colormap);
     g_windows.remove(hwnd);
+}
+
+// The cbWndExtra bytes a window long at index occupies, or null (and the error).
+BYTE* extra_slot(Wnd& w, int index) {
+    if (index < 0 || static_cast<size_t>(index) + sizeof(std::intptr_t) > w.extra.size()) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return nullptr;
+    }
+    return w.extra.data() + index;
 }
 
 void place_default(Wnd& w, bool defaultPos, bool defaultSize) {
@@ -255,6 +266,8 @@ void destroy_all_windows() {
 
 void apply_geometry(HWND hwnd, int x, int y, int width, int height, bool repaint) {
     Wnd* w = find(hwnd);
+    if (!w)
+        return;
     width = std::max(0, width);
     height = std::max(0, height);
     bool moved = x != w->x || y != w->y;
@@ -333,7 +346,8 @@ bool recreate_xwindow(HWND hwnd, Visual* visual, int depth) {
         return false;
     }
     Display* d = display();
-    ::Window parentX = w->parent ? find(w->parent)->xwin : RootWindow(d, screen());
+    Wnd* parent = find(w->parent);
+    ::Window parentX = parent ? parent->xwin : RootWindow(d, screen());
     ::Window oldX = w->xwin;
     Colormap oldColormap = w->colormap;
     int x, y;
@@ -343,6 +357,8 @@ bool recreate_xwindow(HWND hwnd, Visual* visual, int depth) {
     release_gc(*w);
     for (HWND c : w->children) {
         Wnd* cw = find(c);
+        if (!cw)
+            continue;
         int cx, cy;
         x_position(*cw, &cx, &cy);
         XReparentWindow(d, cw->xwin, w->xwin, cx, cy);
@@ -369,6 +385,8 @@ void set_menu_bar_height(HWND topLevel, int pixels) {
     w->ncDirty = pixels > 0;
     for (HWND c : w->children) {
         Wnd* cw = find(c);
+        if (!cw)
+            continue;
         int cx, cy;
         x_position(*cw, &cx, &cy);
         XMoveWindow(display(), cw->xwin, cx, cy);
@@ -741,12 +759,11 @@ std::intptr_t GetWindowLongPtr(HWND hwnd, int index) {
     default:
         break;
     }
-    if (index < 0 || static_cast<size_t>(index) + sizeof(std::intptr_t) > w->extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
+    BYTE* slot = extra_slot(*w, index);
+    if (!slot)
         return 0;
-    }
     std::intptr_t value;
-    std::memcpy(&value, w->extra.data() + index, sizeof value);
+    std::memcpy(&value, slot, sizeof value);
     return value;
 }
 
@@ -781,11 +798,10 @@ std::intptr_t SetWindowLongPtr(HWND hwnd, int index, std::intptr_t value) {
     default:
         break;
     }
-    if (index < 0 || static_cast<size_t>(index) + sizeof(std::intptr_t) > w->extra.size()) {
-        SetLastError(ERROR_INVALID_INDEX);
+    BYTE* slot = extra_slot(*w, index);
+    if (!slot)
         return 0;
-    }
-    std::memcpy(w->extra.data() + index, &value, sizeof value);
+    std::memcpy(slot, &value, sizeof value);
     return old;
 }
 

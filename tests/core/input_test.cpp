@@ -1,0 +1,277 @@
+// Real input through XTest: mouse messages and their merging, the implicit
+// grab and capture, disabled windows, keys and characters, the menu strip.
+#include "window_fixture.h"
+
+#include "xdriver.h"
+
+#include <cstdlib>
+
+namespace coretest {
+namespace {
+
+// "(x,y)", built by appending: GCC 12 at -O3 mistakes "(" + std::string for an overlap.
+std::string Pt(POINT p) {
+    std::string s = "(";
+    s += std::to_string(p.x);
+    s += ',';
+    s += std::to_string(p.y);
+    s += ')';
+    return s;
+}
+
+std::string Messages(const std::vector<WindowTest::Seen>& seen, HWND hwnd, std::set<UINT> which) {
+    std::string out;
+    for (const auto& s : seen) {
+        if (s.hwnd != hwnd || !which.count(s.message))
+            continue;
+        if (!out.empty())
+            out += ' ';
+        out += MessageName(s.message);
+        if (s.message >= WM_MOUSEMOVE && s.message <= WM_MBUTTONUP)
+            out += Pt({GET_X_LPARAM(s.lParam), GET_Y_LPARAM(s.lParam)});
+        if (s.message >= WM_KEYDOWN && s.message <= WM_SYSCHAR) {
+            out += '(';
+            out += std::to_string(s.wParam);
+            out += ')';
+        }
+    }
+    return out;
+}
+
+const std::set<UINT> kMouse{WM_MOUSEMOVE, WM_LBUTTONDOWN,    WM_LBUTTONUP,     WM_RBUTTONDOWN,
+                            WM_RBUTTONUP, WM_CAPTURECHANGED, WM_NCLBUTTONDOWN, WM_NCLBUTTONUP};
+const std::set<UINT> kKeys{WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCHAR};
+
+// A frame at (100, 100), 400x300, with two side-by-side children.
+class Input : public WindowTest {
+protected:
+    testsupport::XDriver driver_{std::getenv("DISPLAY")};
+    HWND frame_ = nullptr, left_ = nullptr, right_ = nullptr;
+    std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> leftHandle_;
+    Behaviour leftBehaviour_{"left",
+                             [this](HWND h, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+                                 return leftHandle_ ? leftHandle_(h, m, w, l) : std::nullopt;
+                             }};
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(driver_.ok());
+        frame_ = Create("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 100, 100, 400, 300);
+        left_ = CreateWith(leftBehaviour_, WS_CHILD | WS_VISIBLE, frame_, 0, 0, 200, 300);
+        right_ = Create("right", WS_CHILD | WS_VISIBLE, frame_, 200, 0, 200, 300);
+        ASSERT_TRUE(frame_ && left_ && right_);
+        ASSERT_TRUE(PumpUntil([&] { return plat::is_mapped(frame_) && Count(left_, WM_PAINT); }));
+        driver_.moveTo(10, 10); // away from the windows
+        Pump();
+        seen_.clear();
+    }
+    // Screen position of a client point.
+    POINT At(HWND hwnd, int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(hwnd, &p);
+        return p;
+    }
+    void MoveTo(HWND hwnd, int x, int y) {
+        POINT p = At(hwnd, x, y);
+        driver_.moveTo(p.x, p.y);
+    }
+};
+
+TEST_F(Input, ClicksArriveInClientCoordinatesWithKeyState) {
+    MoveTo(left_, 30, 40);
+    driver_.button(1, true);
+    driver_.button(1, false);
+    MoveTo(right_, 7, 8);
+    driver_.button(3, true);
+    driver_.button(3, false);
+    Pump();
+    EXPECT_EQ(Messages(seen_, left_, kMouse),
+              "WM_MOUSEMOVE(30,40) WM_LBUTTONDOWN(30,40) WM_LBUTTONUP(30,40)");
+    EXPECT_EQ(Messages(seen_, right_, kMouse),
+              "WM_MOUSEMOVE(7,8) WM_RBUTTONDOWN(7,8) WM_RBUTTONUP(7,8)");
+    for (const Seen& s : seen_) {
+        if (s.message == WM_LBUTTONDOWN) {
+            EXPECT_EQ(s.wParam, static_cast<WPARAM>(MK_LBUTTON));
+        } else if (s.message == WM_LBUTTONUP || s.message == WM_RBUTTONUP) {
+            EXPECT_EQ(s.wParam, 0u);
+        } else if (s.message == WM_RBUTTONDOWN) {
+            EXPECT_EQ(s.wParam, static_cast<WPARAM>(MK_RBUTTON));
+        }
+    }
+}
+
+TEST_F(Input, ConsecutiveMovesMergeIntoTheNewest) {
+    for (int i = 1; i <= 20; ++i)
+        MoveTo(left_, 10 + i, 20 + i);
+    MoveTo(left_, 100, 100);
+    driver_.button(1, true);
+    for (int i = 1; i <= 5; ++i)
+        MoveTo(left_, 100 + i, 100);
+    driver_.button(1, false);
+    Pump();
+    EXPECT_EQ(Messages(seen_, left_, kMouse),
+              "WM_MOUSEMOVE(100,100) WM_LBUTTONDOWN(100,100) WM_MOUSEMOVE(105,100) "
+              "WM_LBUTTONUP(105,100)");
+}
+
+TEST_F(Input, ReleaseOutsideReachesThePressedWindow) {
+    // The X implicit grab: no capture taken, yet the release outside comes back.
+    MoveTo(left_, 50, 50);
+    driver_.button(1, true);
+    driver_.moveTo(700, 600);
+    driver_.button(1, false);
+    Pump();
+    POINT outside = {700, 600};
+    ScreenToClient(left_, &outside);
+    std::string expect = "WM_MOUSEMOVE(50,50) WM_LBUTTONDOWN(50,50) WM_MOUSEMOVE" + Pt(outside) +
+                         " WM_LBUTTONUP" + Pt(outside);
+    EXPECT_EQ(Messages(seen_, left_, kMouse), expect);
+}
+
+TEST_F(Input, CaptureTakenOnPressKeepsTheDragAcrossOtherWindows) {
+    leftHandle_ = [](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg == WM_LBUTTONDOWN)
+            SetCapture(h);
+        if (msg == WM_LBUTTONUP)
+            ReleaseCapture();
+        return std::nullopt;
+    };
+    MoveTo(left_, 50, 50);
+    driver_.button(1, true);
+    Pump();
+    EXPECT_EQ(GetCapture(), left_);
+    MoveTo(right_, 10, 10); // over the other child: still ours
+    Pump();
+    driver_.moveTo(5, 5); // off the frame altogether
+    driver_.button(1, false);
+    Pump();
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(Messages(seen_, right_, kMouse), "");
+    POINT r = At(right_, 10, 10), o{5, 5};
+    ScreenToClient(left_, &r);
+    ScreenToClient(left_, &o);
+    EXPECT_EQ(Messages(seen_, left_, kMouse),
+              "WM_MOUSEMOVE(50,50) WM_LBUTTONDOWN(50,50) WM_MOUSEMOVE" + Pt(r) + " WM_MOUSEMOVE" +
+                  Pt(o) + " WM_LBUTTONUP" + Pt(o) + " WM_CAPTURECHANGED");
+    // Released: the next move goes to the window under the pointer.
+    seen_.clear();
+    MoveTo(right_, 20, 20);
+    Pump();
+    EXPECT_EQ(Messages(seen_, right_, kMouse), "WM_MOUSEMOVE(20,20)");
+    EXPECT_EQ(Messages(seen_, left_, kMouse), "");
+}
+
+TEST_F(Input, CaptureWithoutAButtonTakesClicksElsewhere) {
+    EXPECT_EQ(SetCapture(left_), nullptr);
+    MoveTo(right_, 30, 30);
+    driver_.button(1, true);
+    driver_.button(1, false);
+    Pump();
+    EXPECT_EQ(Messages(seen_, right_, kMouse), "");
+    POINT p = At(right_, 30, 30);
+    ScreenToClient(left_, &p);
+    std::string at = Pt(p);
+    EXPECT_EQ(Messages(seen_, left_, kMouse),
+              "WM_MOUSEMOVE" + at + " WM_LBUTTONDOWN" + at + " WM_LBUTTONUP" + at);
+    // Taking it away tells the old holder who has it now.
+    EXPECT_EQ(SetCapture(right_), left_);
+    ASSERT_FALSE(seen_.empty());
+    EXPECT_EQ(seen_.back().hwnd, left_);
+    EXPECT_EQ(seen_.back().message, static_cast<UINT>(WM_CAPTURECHANGED));
+    EXPECT_EQ(seen_.back().lParam, reinterpret_cast<LPARAM>(right_));
+    EXPECT_TRUE(ReleaseCapture());
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(Input, DisabledWindowGetsNoInput) {
+    EXPECT_FALSE(EnableWindow(frame_, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(frame_));
+    MoveTo(left_, 30, 30);
+    driver_.button(1, true);
+    driver_.button(1, false);
+    driver_.tap("a");
+    driver_.close(plat::xwindow(frame_));
+    Pump();
+    EXPECT_EQ(Messages(seen_, left_, kMouse), "");
+    EXPECT_EQ(Messages(seen_, left_, kKeys) + Messages(seen_, frame_, kKeys), "");
+    EXPECT_EQ(Count(frame_, WM_CLOSE), 0);
+    EXPECT_TRUE(IsWindow(frame_));
+    EXPECT_TRUE(EnableWindow(frame_, TRUE));
+    MoveTo(left_, 31, 30);
+    Pump();
+    EXPECT_EQ(Messages(seen_, left_, kMouse), "WM_MOUSEMOVE(31,30)");
+}
+
+TEST_F(Input, KeysGiveCodesAndTranslateGivesCharacters) {
+    MoveTo(left_, 30, 30);
+    SetFocus(left_);
+    Pump();
+    seen_.clear();
+    driver_.tap("a");
+    driver_.tap("a", {"Shift_L"});
+    driver_.tap("Return");
+    driver_.tap("Left");
+    Pump();
+    EXPECT_EQ(Messages(seen_, left_, kKeys),
+              "WM_KEYDOWN(65) WM_CHAR(97) WM_KEYUP(65) "
+              "WM_KEYDOWN(16) WM_KEYDOWN(65) WM_CHAR(65) WM_KEYUP(65) WM_KEYUP(16) "
+              "WM_KEYDOWN(13) WM_CHAR(13) WM_KEYUP(13) WM_KEYDOWN(37) WM_KEYUP(37)");
+    for (const Seen& s : seen_) {
+        bool up = static_cast<std::uintptr_t>(s.lParam) & (1u << 31);
+        if (s.message == WM_KEYUP) {
+            EXPECT_TRUE(up);
+        } else if (s.message == WM_KEYDOWN) {
+            EXPECT_FALSE(up);
+        }
+    }
+}
+
+TEST_F(Input, AltAndF10AreSystemKeysThatAChildHandsToItsParent) {
+    MoveTo(left_, 30, 30);
+    SetFocus(left_);
+    Pump();
+    seen_.clear();
+    driver_.tap("f", {"Alt_L"});
+    driver_.tap("F10");
+    Pump();
+    std::string keys = "WM_SYSKEYDOWN(18) WM_SYSKEYDOWN(70) WM_SYSCHAR(102) WM_SYSKEYUP(70) "
+                       "WM_SYSKEYUP(18) WM_SYSKEYDOWN(121) WM_SYSKEYUP(121)";
+    EXPECT_EQ(Messages(seen_, left_, kKeys), keys);
+    // DefWindowProc of the child passed each on to the frame (its menu lives there).
+    EXPECT_EQ(Messages(seen_, frame_, kKeys), keys);
+}
+
+TEST_F(Input, MenuStripIsNonClientAndShiftsTheClientArea) {
+    TraceOnly({WM_SIZE});
+    plat::set_menu_bar_height(frame_, 20);
+    EXPECT_EQ(TakeTrace(), "frame:WM_SIZE");
+    EXPECT_EQ(plat::menu_bar_height(frame_), 20);
+    RECT rc;
+    GetClientRect(frame_, &rc);
+    EXPECT_EQ(rc.bottom, 280);
+    RECT wr;
+    GetWindowRect(frame_, &wr);
+    EXPECT_EQ(wr.bottom - wr.top, 300);
+    // Children sit below the strip: client (0,0) of the frame is client (0,0) of left_.
+    EXPECT_EQ(At(frame_, 0, 0).y, At(left_, 0, 0).y);
+    EXPECT_EQ(At(frame_, 0, 0).y, wr.top + 20);
+    Pump();
+    seen_.clear();
+    driver_.click(wr.left + 15, wr.top + 10);
+    MoveTo(left_, 5, 5);
+    driver_.button(1, true);
+    driver_.button(1, false);
+    Pump();
+    EXPECT_EQ(Messages(seen_, frame_, kMouse), "WM_NCLBUTTONDOWN WM_NCLBUTTONUP");
+    for (const Seen& s : seen_)
+        if (s.message == WM_NCLBUTTONDOWN) {
+            EXPECT_EQ(s.wParam, static_cast<WPARAM>(HTMENU));
+            EXPECT_EQ(GET_X_LPARAM(s.lParam), wr.left + 15); // screen coordinates
+            EXPECT_EQ(GET_Y_LPARAM(s.lParam), wr.top + 10);
+        }
+    EXPECT_EQ(Messages(seen_, left_, kMouse),
+              "WM_MOUSEMOVE(5,5) WM_LBUTTONDOWN(5,5) WM_LBUTTONUP(5,5)");
+}
+
+} // namespace
+} // namespace coretest
