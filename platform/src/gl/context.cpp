@@ -6,7 +6,10 @@
 #include "internal.h"
 
 #include <GL/gl.h>
+#include <dlfcn.h>
+#include <link.h>
 
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -37,6 +40,25 @@ Context* find(HGLRC h) {
     if (!c)
         SetLastError(ERROR_INVALID_HANDLE);
     return c;
+}
+
+// Mesa unloads its driver when the display closes, while a few blocks it
+// allocated are still referred to only from the driver's own data; leak
+// checkers then report them as ours. Keeping the driver loaded until the
+// process ends makes them reachable, and spares a reload if a display opens again.
+void keep_driver_loaded() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 // Makes no context current on this thread.
@@ -105,6 +127,7 @@ HGLRC wglCreateContext(HDC hdc) {
             return nullptr;
         }
     }
+    keep_driver_loaded();
     auto record = std::make_unique<Context>();
     record->glx = glx;
     record->format = s->format;
