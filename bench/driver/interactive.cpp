@@ -19,9 +19,12 @@ bool start_pair(Session& s, const Target& ours, const Target& bare, Pair& p) {
     p.ours = s.start(ours, false, 0);
     p.bare = s.start(bare, false, 1);
     for (int i = 0; i < 2; ++i) {
-        if (!p[i].waitFirstFrame(std::chrono::seconds(20)) || !p[i].findWindows(s.x())) {
-            std::fprintf(stderr, "bench: %s did not show its window: %s\n",
-                         p[i].target().label.c_str(), p[i].lastError().c_str());
+        const char* problem = !p[i].waitFirstFrame(std::chrono::seconds(20)) ? "drew nothing"
+                              : !p[i].findWindows(s.x())                     ? "has no window"
+                                                                             : nullptr;
+        if (problem) {
+            std::fprintf(stderr, "bench: %s %s: %s\n", p[i].target().label.c_str(), problem,
+                         p[i].lastError().c_str());
             return false;
         }
     }

@@ -101,12 +101,13 @@ Options parse(int argc, char** argv) {
 }
 
 void startup_rows(Table& t, Session& s, const std::string& name, const Target* ours,
-                  const Target& bare, int runs) {
+                  const Target& bare, int runs, std::vector<StartupResult>& steps) {
     if (!ours) {
         t.missing("exec to first frame, " + name, "the program is not built yet");
         return;
     }
     auto res = measure_startup(s, {*ours, bare}, runs, 2);
+    steps.insert(steps.end(), res.begin(), res.end());
     for (const auto& r : res)
         if (r.failed)
             std::fprintf(stderr, "bench: %d start-up runs failed: %s\n", r.failed,
@@ -148,7 +149,8 @@ int main(int argc, char** argv) {
     bool have4 = !paths.vantric4.empty() && probe(s, v4, size4, visual4);
     bool have2 = !paths.vantric2.empty() && probe(s, v2, size2, visual2);
     auto bare = [&](const char* scene, const Format& f, const Size& size, const char* name) {
-        return Target{name, {paths.bare, scene, f.configId, size.text(), name}, name};
+        std::string label = std::string(name) + " " + scene;
+        return Target{label, {paths.bare, scene, f.configId, size.text(), name}, name};
     };
     Target bareCube = bare("cube", cube, size4, "bare");
     Target bareTriangle = bare("triangle", triangle, size2, "bare");
@@ -168,8 +170,9 @@ int main(int argc, char** argv) {
 
     Table t;
     std::fprintf(stderr, "bench: start-up, %d interleaved runs each\n", opt.runs);
-    startup_rows(t, s, "Vantric4", have4 ? &v4 : nullptr, bareCube, opt.runs);
-    startup_rows(t, s, "Vantric2", have2 ? &v2 : nullptr, bareTriangle, opt.runs);
+    std::vector<StartupResult> steps;
+    startup_rows(t, s, "Vantric4", have4 ? &v4 : nullptr, bareCube, opt.runs, steps);
+    startup_rows(t, s, "Vantric2", have2 ? &v2 : nullptr, bareTriangle, opt.runs, steps);
     if (have4) {
         InteractivePlan plan;
         plan.drags = opt.drags;
@@ -180,5 +183,7 @@ int main(int argc, char** argv) {
 
     std::printf("\n");
     t.print();
+    if (!steps.empty())
+        print_steps(steps);
     return 0;
 }
