@@ -131,6 +131,14 @@ bool inside(HWND hwnd, LPARAM lParam) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
+// What both kinds do: repaint when the text or the enabled state changes.
+LRESULT common_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+    if (msg == WM_SETTEXT || msg == WM_ENABLE)
+        InvalidateRect(hwnd, nullptr, FALSE);
+    return r;
+}
+
 LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCCREATE:
@@ -180,18 +188,12 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-    case WM_ENABLE:
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return r;
-    }
     default:
         break;
     }
-    return DefWindowProc(hwnd, msg, wParam, lParam);
+    return common_proc(hwnd, msg, wParam, lParam);
 }
 
 LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -199,16 +201,8 @@ LRESULT static_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         paint(hwnd, paint_static);
         return 0;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return r;
-    }
     default:
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+        return common_proc(hwnd, msg, wParam, lParam);
     }
 }
 
