@@ -3,10 +3,13 @@
 // the resource compiler copies into RT_ICON resources.
 //
 //   xpm2ico OUTPUT.ico IMAGE.xpm [IMAGE.xpm ...]
+//   xpm2ico --png OUTPUT.png IMAGE.xpm     (RGBA, for desktop icon themes)
 //
 // Colours are "#RRGGBB" (or "#RGB") and "None" (transparent); at most 16 opaque
 // colours per picture. The palette keeps the picture's colour order, padded
 // with black.
+#include <png.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -181,9 +184,46 @@ std::vector<std::uint8_t> dib(const Picture& pic) {
     return out;
 }
 
+bool write_png(const std::string& path, const Picture& pic) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return fail("cannot write " + path);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info && !setjmp(png_jmpbuf(png));
+    if (ok) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(pic.width),
+                     static_cast<png_uint_32>(pic.height), 8, PNG_COLOR_TYPE_RGBA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(static_cast<std::size_t>(pic.width) * 4);
+        for (int y = 0; y < pic.height; ++y) {
+            for (int x = 0; x < pic.width; ++x) {
+                int index = pic.pixels[static_cast<std::size_t>(y * pic.width + x)];
+                std::uint32_t rgb = index < 0 ? 0 : pic.palette[static_cast<std::size_t>(index)];
+                png_byte* px = &row[static_cast<std::size_t>(x) * 4];
+                px[0] = static_cast<png_byte>(rgb >> 16);
+                px[1] = static_cast<png_byte>(rgb >> 8);
+                px[2] = static_cast<png_byte>(rgb);
+                px[3] = index < 0 ? 0 : 255;
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    ok = std::fclose(f) == 0 && ok;
+    return ok || fail("cannot write " + path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--png") {
+        Picture pic;
+        return read_xpm(argv[3], &pic) && write_png(argv[2], pic) ? 0 : 1;
+    }
     if (argc < 3) {
         std::fprintf(stderr, "usage: xpm2ico OUTPUT.ico IMAGE.xpm [IMAGE.xpm ...]\n");
         return 2;

@@ -1,0 +1,28 @@
+// Where the ui part plugs into the core: registered once, at start-up, so the
+// hooks are in place before any window exists (a frame's WM_SETICON may come
+// before any other call into this part). platform/CMakeLists.txt keeps this
+// file in every program through the symbol below.
+#include "ui/ui.h"
+
+namespace plat::ui {
+
+namespace {
+
+void on_destroy(HWND hwnd) {
+    forget_dialog(hwnd);
+    forget_control(hwnd);
+}
+
+bool register_hooks() {
+    add_destroy_hook(&on_destroy);
+    return true;
+}
+
+} // namespace
+
+} // namespace plat::ui
+
+extern "C" {
+extern const bool vantric_ui_hooks;
+const bool vantric_ui_hooks = plat::ui::register_hooks();
+}

@@ -1,0 +1,126 @@
+// The lit cube on the real Vantric4: the face colour the lighting gives, the
+// turn a left drag makes, the zoom of a right drag, and a drag that ends
+// outside the window.
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using programs::Program;
+
+namespace {
+
+// A face turned straight at the viewer, in its material's channel: the light
+// model's ambient (0.2) and light 0's ambient (0.1) on a material of 1, plus
+// light 0's diffuse 0.7 times the cosine between the normal (0, 0, 1) and the
+// light direction (5, 5, 5).
+int facing_channel() {
+    double cosine = 5.0 / std::sqrt(75.0);
+    return static_cast<int>(std::lround((0.2 + 0.1 + 0.7 * cosine) * 255));
+}
+
+bool is_channel(std::uint32_t pixel, int shift) {
+    for (int s : {16, 8, 0}) {
+        int v = static_cast<int>((pixel >> s) & 0xFF);
+        int want = s == shift ? facing_channel() : 0;
+        if (std::abs(v - want) > 2)
+            return false;
+    }
+    return true;
+}
+constexpr int kRed = 16, kGreen = 8, kBlue = 0;
+
+class Cube : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(p.waitForFrame("Untitled - Vantric4"));
+        ASSERT_TRUE(p.setViewSize(400, 400));
+    }
+    void TearDown() override {
+        p.x().close(p.frame());
+        auto r = p.finish();
+        EXPECT_TRUE(r.exited && r.status == 0) << r.err;
+    }
+    std::uint32_t centre() { return p.viewPixel(200, 200); }
+    // Drags from the view's centre by (dx, dy) in 2-pixel steps with `button`.
+    void drag(unsigned button, int dx, int dy) {
+        testsupport::XRect v = p.view();
+        int x = v.x + 200, y = v.y + 200;
+        p.x().moveTo(x, y);
+        p.x().button(button, true);
+        int steps = std::max(std::abs(dx), std::abs(dy)) / 2;
+        for (int i = 1; i <= steps; ++i)
+            p.x().moveTo(x + dx * i / steps, y + dy * i / steps);
+        p.x().button(button, false);
+        p.settle();
+    }
+    // Width of the facing blue face along the middle row.
+    int faceWidth() {
+        testsupport::XRect v = p.view();
+        auto row = p.x().grab({v.x, v.y + 200, v.width, 1});
+        int n = 0;
+        for (auto px : row)
+            n += is_channel(px, kBlue) ? 1 : 0;
+        return n;
+    }
+    Program p{VANTRIC4_EXE};
+};
+
+} // namespace
+
+TEST_F(Cube, UnrotatedFrontFaceIsCentredInItsLitColour) {
+    p.settle();
+    EXPECT_TRUE(is_channel(centre(), kBlue)) << std::hex << centre();
+    // Centred: the face reaches as far left as right.
+    testsupport::XRect v = p.view();
+    auto row = p.x().grab({v.x, v.y + 200, v.width, 1});
+    int first = -1, last = -1;
+    for (int i = 0; i < v.width; ++i)
+        if (is_channel(row[static_cast<size_t>(i)], kBlue)) {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+    ASSERT_GT(first, 0);
+    EXPECT_NEAR(first, v.width - 1 - last, 2);
+}
+
+TEST_F(Cube, LeftDragTurnsTheCubeAboutZThenX) {
+    p.settle();
+    auto unrotated = p.x().grab(p.view());
+    drag(1, 180, 0); // m_dAngleZ 90: a quarter turn about the viewing axis looks the same
+    EXPECT_EQ(p.x().grab(p.view()), unrotated);
+    drag(1, 0, 180); // m_dAngleX 90 after Z 90 turns the red face to the viewer
+    EXPECT_TRUE(is_channel(centre(), kRed)) << std::hex << centre();
+}
+
+TEST_F(Cube, LeftDragDownAloneShowsGreen) {
+    drag(1, 0, 180);
+    EXPECT_TRUE(is_channel(centre(), kGreen)) << std::hex << centre();
+}
+
+TEST_F(Cube, RightDragUpEnlargesDownShrinks) {
+    p.settle();
+    int start = faceWidth();
+    drag(3, 0, -40); // 45 -> 25 degrees
+    int up = faceWidth();
+    drag(3, 0, 80); // 25 -> 65 degrees
+    int down = faceWidth();
+    EXPECT_GT(up, start + 20);
+    EXPECT_LT(down, start - 10);
+}
+
+TEST_F(Cube, ReleaseOutsideTheWindowEndsTheDrag) {
+    testsupport::XRect v = p.view(), f = p.x().geometry(p.frame());
+    p.x().moveTo(v.x + 200, v.y + 200);
+    p.x().button(1, true);
+    for (int x = v.x + 200; x <= f.x + f.width + 40; x += 4)
+        p.x().moveTo(x, v.y + 200);
+    p.x().button(1, false);
+    p.settle();
+    auto released = p.x().grab(p.view());
+    for (int x = f.x + f.width + 40; x >= v.x + 100; x -= 4)
+        p.x().moveTo(x, v.y + 250);
+    p.settle();
+    EXPECT_EQ(p.x().grab(p.view()), released) << "moves with no button held turn nothing";
+}

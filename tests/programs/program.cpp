@@ -1,0 +1,167 @@
+#include "program.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+namespace programs {
+
+namespace {
+
+std::string display_name() {
+    const char* d = std::getenv("DISPLAY");
+    return d ? d : "";
+}
+
+int channel_distance(std::uint32_t a, std::uint32_t b) {
+    int best = 0;
+    for (int shift : {16, 8, 0}) {
+        int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        best = std::max(best, std::abs(d));
+    }
+    return best;
+}
+
+// The largest mapped window below `win`, searched depth first.
+void largest_descendant(Display* dpy, ::Window win, ::Window* best, long* bestArea) {
+    ::Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy, win, &root, &parent, &kids, &n))
+        return;
+    for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy, kids[i], &a) || a.map_state != IsViewable)
+            continue;
+        long area = long{a.width} * long{a.height};
+        if (area >= *bestArea) {
+            *best = kids[i];
+            *bestArea = area;
+        }
+        largest_descendant(dpy, kids[i], best, bestArea);
+    }
+    if (kids)
+        XFree(kids);
+}
+
+} // namespace
+
+Program::Program(const std::string& exe, std::map<std::string, std::optional<std::string>> env)
+    : child_({exe}, std::move(env)), x_(display_name()) {}
+
+bool Program::waitForFrame(const std::string& caption) {
+    auto win = x_.waitForTitle(caption);
+    if (!win)
+        return false;
+    frame_ = *win;
+    // Painted: the view is mapped and has its final size.
+    return testsupport::XDriver::waitUntil([&] { return view().width > 0; });
+}
+
+XRect Program::view() {
+    ::Window best = 0;
+    long area = 0;
+    largest_descendant(x_.display(), frame_, &best, &area);
+    return best ? x_.geometry(best) : XRect{};
+}
+
+XRect Program::menuBar() {
+    XRect f = x_.geometry(frame_), v = view();
+    return {f.x, f.y, f.width, v.y - f.y};
+}
+
+bool Program::setViewSize(int width, int height) {
+    XRect f = x_.geometry(frame_), v = view();
+    x_.resize(frame_, width + (f.width - v.width), height + (f.height - v.height));
+    bool ok = testsupport::XDriver::waitUntil([&] {
+        XRect now = view();
+        return now.width == width && now.height == height;
+    });
+    settle();
+    return ok;
+}
+
+std::uint32_t Program::viewPixel(int px, int py) {
+    XRect v = view();
+    return x_.pixel(v.x + px, v.y + py);
+}
+
+void Program::settle() {
+    // Two equal reads of the whole view, some time apart.
+    std::vector<std::uint32_t> last;
+    testsupport::XDriver::waitUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            auto now = x_.grab(view());
+            bool same = !last.empty() && now == last;
+            last = std::move(now);
+            return same;
+        },
+        std::chrono::seconds(5));
+}
+
+std::vector<std::pair<int, int>> Program::menuTitles() {
+    XRect bar = menuBar();
+    std::vector<std::pair<int, int>> titles;
+    if (bar.height <= 2)
+        return titles;
+    auto px = x_.grab(bar);
+    std::uint32_t background =
+        px[static_cast<size_t>((bar.height / 2) * bar.width + bar.width - 3)];
+    int start = -1, lastInk = -100;
+    for (int col = 0; col < bar.width - 2; ++col) {
+        bool ink = false;
+        for (int row = 2; row < bar.height - 2 && !ink; ++row)
+            ink = channel_distance(px[static_cast<size_t>(row * bar.width + col)], background) > 96;
+        if (!ink)
+            continue;
+        if (col - lastInk > 8) { // a gap wider than between letters: a new title
+            if (start >= 0)
+                titles.push_back({bar.x + start, bar.x + lastInk});
+            start = col;
+        }
+        lastInk = col;
+    }
+    if (start >= 0)
+        titles.push_back({bar.x + start, bar.x + lastInk});
+    return titles;
+}
+
+std::optional<::Window> Program::popup() {
+    Display* dpy = x_.display();
+    ::Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    std::optional<::Window> found;
+    if (XQueryTree(dpy, x_.root(), &root, &parent, &kids, &n)) {
+        for (unsigned i = 0; i < n; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(dpy, kids[i], &a) && a.override_redirect &&
+                a.map_state == IsViewable)
+                found = kids[i];
+        }
+    }
+    if (kids)
+        XFree(kids);
+    return found;
+}
+
+std::optional<::Window> Program::waitForDialog(const std::string& title) {
+    return x_.waitForWindow([&](::Window w) { return w != frame_ && x_.title(w) == title; });
+}
+
+testsupport::ChildResult Program::finish(std::chrono::milliseconds limit) {
+    return child_.wait(limit);
+}
+
+int countLines(const std::string& text, const std::string& needle) {
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line))
+        if (line.find(needle) != std::string::npos)
+            ++n;
+    return n;
+}
+
+} // namespace programs

@@ -1,0 +1,59 @@
+// One of the real programs running on the test's Xvfb, seen from outside:
+// its main window, its view, its menu bar, its message boxes, its end.
+#pragma once
+
+#include "process.h"
+#include "xdriver.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace programs {
+
+using testsupport::XRect;
+
+class Program {
+public:
+    // Starts `exe` on DISPLAY; extraEnv is added to the environment.
+    explicit Program(const std::string& exe,
+                     std::map<std::string, std::optional<std::string>> extraEnv = {});
+
+    // Waits for the main window with this caption; false if it never came.
+    bool waitForFrame(const std::string& caption);
+    ::Window frame() const { return frame_; }
+    testsupport::XDriver& x() { return x_; }
+
+    XRect view();    // the view's window in root coordinates
+    XRect menuBar(); // the strip between the frame's top and the view
+    // Resizes the frame so that the view gets this size; false if it did not.
+    bool setViewSize(int width, int height);
+    std::uint32_t viewPixel(int x, int y); // 0xRRGGBB, view coordinates
+    // Waits until the view's pixel at (x, y) stops changing (a repaint landed).
+    void settle();
+
+    // Menu titles found on the menu bar's pixels, as x ranges in root coordinates.
+    std::vector<std::pair<int, int>> menuTitles();
+    // A popup menu window (override-redirect, mapped), if one is open.
+    std::optional<::Window> popup();
+
+    // Another top-level window of the program with this title (a dialog or box).
+    std::optional<::Window> waitForDialog(const std::string& title);
+
+    // Ends: the result after the program's own exit (killed after the limit).
+    testsupport::ChildResult finish(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    bool running() { return child_.running(); }
+    pid_t pid() const { return child_.pid(); }
+
+private:
+    testsupport::Child child_;
+    testsupport::XDriver x_;
+    ::Window frame_ = 0;
+};
+
+// Counts the lines of `text` that contain `needle`.
+int countLines(const std::string& text, const std::string& needle);
+
+} // namespace programs

@@ -1,0 +1,177 @@
+// What both programs share, on the real executables: caption, window class,
+// icon, the About box by mouse and keyboard, every way out of it, the ways
+// to end the program, and a display without GLX.
+#include "program.h"
+#include "xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using programs::Program;
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* exe;
+    const char* appName; // caption of message boxes
+    bool swaps;          // double-buffered: a swap box follows the binding's
+};
+
+const Case kPrograms[] = {
+    {"Vantric4", VANTRIC4_EXE, "Vantric4", true},
+    {"Vantric2", VANTRIC2_EXE, "Quorvel 2", false},
+};
+
+class Shell : public testing::TestWithParam<Case> {
+protected:
+    std::string caption() const { return std::string("Untitled - ") + GetParam().name; }
+    std::string aboutCaption() const { return std::string("About ") + GetParam().name; }
+};
+
+// Ways to end the About box; each must leave the main window as it was.
+enum class Ending { OkClick, Enter, Escape, CloseBox };
+
+void end_dialog(Program& p, ::Window dialog, Ending how) {
+    auto& x = p.x();
+    switch (how) {
+    case Ending::OkClick: {
+        // OK sits at (178, 7) in a 235 by 55 dialog-unit box, 50 by 14 units.
+        testsupport::XRect r = x.geometry(dialog);
+        x.click(r.x + r.width * 203 / 235, r.y + r.height * 14 / 55);
+        break;
+    }
+    case Ending::Enter:
+        x.tap("Return");
+        break;
+    case Ending::Escape:
+        x.tap("Escape");
+        break;
+    case Ending::CloseBox:
+        x.close(dialog);
+        break;
+    }
+}
+
+} // namespace
+
+TEST_P(Shell, MainWindowShowsCaptionClassAndIcon) {
+    Program p(GetParam().exe);
+    ASSERT_TRUE(p.waitForFrame(caption()));
+    auto cls = p.x().wmClass(p.frame());
+    EXPECT_EQ(cls.first, GetParam().name);
+    EXPECT_EQ(cls.second, GetParam().name) << "the desktop entries' StartupWMClass";
+    // Both images of icon group 128: width, height, then ARGB per pixel.
+    auto icon = p.x().cardinals(p.frame(), "_NET_WM_ICON");
+    ASSERT_EQ(icon.size(), size_t{2 + 32 * 32 + 2 + 16 * 16});
+    std::set<std::pair<long, long>> sizes{
+        {icon[0], icon[1]}, {icon[2 + icon[0] * icon[1]], icon[3 + icon[0] * icon[1]]}};
+    EXPECT_EQ(sizes, (std::set<std::pair<long, long>>{{16, 16}, {32, 32}}));
+    p.x().close(p.frame());
+    auto r = p.finish();
+    EXPECT_TRUE(r.exited && r.status == 0) << r.err;
+}
+
+TEST_P(Shell, AboutBoxOpensByMouseAndKeyboardAndEveryWayOutReturns) {
+    Program p(GetParam().exe);
+    ASSERT_TRUE(p.waitForFrame(caption()));
+    p.settle();
+    auto before = p.x().grab(p.view());
+    auto& x = p.x();
+
+    struct Opening {
+        bool byMouse;
+        Ending ending;
+    };
+    const Opening openings[] = {{true, Ending::OkClick},
+                                {false, Ending::Enter},
+                                {true, Ending::Escape},
+                                {false, Ending::CloseBox}};
+    for (const Opening& o : openings) {
+        SCOPED_TRACE(o.byMouse ? "opened by mouse" : "opened by Alt+H, A");
+        SCOPED_TRACE(static_cast<int>(o.ending));
+        if (o.byMouse) {
+            auto titles = p.menuTitles();
+            ASSERT_EQ(titles.size(), 2u) << "File and Help on the menu bar";
+            testsupport::XRect bar = p.menuBar();
+            x.click((titles[1].first + titles[1].second) / 2, bar.y + bar.height / 2);
+            ASSERT_TRUE(testsupport::XDriver::waitUntil([&] { return p.popup().has_value(); }));
+            testsupport::XRect menu = x.geometry(*p.popup());
+            x.click(menu.x + menu.width / 2, menu.y + menu.height / 2); // its one item
+        } else {
+            x.tap("h", {"Alt_L"});
+            x.tap("a");
+        }
+        auto dialog = p.waitForDialog(aboutCaption());
+        ASSERT_TRUE(dialog.has_value());
+        // Modal: the main window takes no close request meanwhile.
+        x.close(p.frame());
+        end_dialog(p, *dialog, o.ending);
+        ASSERT_TRUE(x.waitGone(*dialog));
+        ASSERT_TRUE(p.running()) << "the close box of the main window was ignored";
+        p.settle();
+        EXPECT_EQ(x.grab(p.view()), before) << "the main window is unchanged";
+    }
+    p.x().close(p.frame());
+    auto r = p.finish();
+    EXPECT_TRUE(r.exited && r.status == 0) << r.err;
+}
+
+TEST_P(Shell, FileExitAndTheCloseBoxEndWithStatusZero) {
+    for (bool byMenu : {true, false}) {
+        SCOPED_TRACE(byMenu ? "File > Exit" : "close box");
+        Program p(GetParam().exe);
+        ASSERT_TRUE(p.waitForFrame(caption()));
+        if (byMenu) {
+            p.x().tap("f", {"Alt_L"});
+            p.x().tap("x");
+        } else {
+            p.x().close(p.frame());
+        }
+        auto r = p.finish();
+        EXPECT_TRUE(r.exited) << "signal " << r.signal;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// Without GLX nothing can be bound: the binding's one box, for the cube a
+// single swap box however often it paints, and the program still runs.
+TEST_P(Shell, DisplayWithoutGlxShowsTheBindingBoxAndRunsOn) {
+    testsupport::Xvfb server({"-extension", "GLX"});
+    ASSERT_TRUE(server.ok());
+    Program p(GetParam().exe, {{"DISPLAY", server.display()}});
+    (void)p;
+    testsupport::XDriver x(server.display());
+    auto box = x.waitForTitle(GetParam().appName);
+    ASSERT_TRUE(box.has_value()) << "the binding's box";
+    x.tap("Return");
+    ASSERT_TRUE(x.waitGone(*box));
+    if (GetParam().swaps) {
+        auto swapBox = x.waitForTitle(GetParam().appName);
+        ASSERT_TRUE(swapBox.has_value()) << "the swap box";
+        x.tap("Return");
+        ASSERT_TRUE(x.waitGone(*swapBox));
+    }
+    auto frame = x.waitForTitle(caption());
+    ASSERT_TRUE(frame.has_value());
+    // More paints: no further box.
+    testsupport::XRect f = x.geometry(*frame);
+    x.resize(*frame, f.width + 40, f.height + 30);
+    x.resize(*frame, f.width, f.height);
+    EXPECT_FALSE(x.waitForTitle(GetParam().appName, std::chrono::milliseconds(1500)));
+    x.tap("f", {"Alt_L"});
+    x.tap("x");
+    auto r = p.finish();
+    EXPECT_TRUE(r.exited && r.status == 0) << r.err;
+    std::string app = GetParam().appName;
+    EXPECT_EQ(programs::countLines(r.err, app + ": DescribePixelFormat returned error code 50."), 1)
+        << r.err;
+    EXPECT_EQ(programs::countLines(r.err, app + ": SwapBuffers returned error code"),
+              GetParam().swaps ? 1 : 0)
+        << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Shell, testing::ValuesIn(kPrograms),
+                         [](const auto& info) { return std::string(info.param.name); });

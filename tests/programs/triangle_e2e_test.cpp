@@ -1,0 +1,106 @@
+// The triangle on the real Vantric2: where its corners land at two client
+// sizes, the blend between them, the black around it, and repaints.
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <thread>
+
+using programs::Program;
+
+namespace {
+
+struct Vertex {
+    double x, y; // in the 500 by 500 space, y down
+    std::array<double, 3> rgb;
+};
+const Vertex kTriangle[] = {
+    {110, 350, {1, 0, 0}},
+    {4, 1, {0, 1, 0}},
+    {450, 50, {0, static_cast<double>(0.6f), 1}},
+};
+
+// The colour smooth shading gives at a pixel's centre, or nullopt outside.
+std::optional<std::uint32_t> expected_at(int px, int py, int width, int height) {
+    double sx = (px + 0.5) * 500.0 / width, sy = (py + 0.5) * 500.0 / height;
+    const Vertex &a = kTriangle[0], &b = kTriangle[1], &c = kTriangle[2];
+    double area = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+    double wa = ((b.x - sx) * (c.y - sy) - (c.x - sx) * (b.y - sy)) / area;
+    double wb = ((c.x - sx) * (a.y - sy) - (a.x - sx) * (c.y - sy)) / area;
+    double wc = 1 - wa - wb;
+    if (wa < 0 || wb < 0 || wc < 0)
+        return std::nullopt;
+    std::uint32_t out = 0;
+    for (int i = 0; i < 3; ++i) {
+        double v = wa * a.rgb[static_cast<size_t>(i)] + wb * b.rgb[static_cast<size_t>(i)] +
+                   wc * c.rgb[static_cast<size_t>(i)];
+        out = (out << 8) | static_cast<std::uint32_t>(std::lround(v * 255));
+    }
+    return out;
+}
+
+::testing::AssertionResult close_to(std::uint32_t got, std::uint32_t want) {
+    for (int shift : {16, 8, 0}) {
+        int d = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
+        if (std::abs(d) > 3)
+            return ::testing::AssertionFailure()
+                   << std::hex << "got 0x" << got << ", want 0x" << want;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A pixel a few pixels from vertex v toward the centroid: inside, and
+// nearly the vertex's own colour.
+std::pair<int, int> near_vertex(const Vertex& v, int width, int height) {
+    double cx = (kTriangle[0].x + kTriangle[1].x + kTriangle[2].x) / 3;
+    double cy = (kTriangle[0].y + kTriangle[1].y + kTriangle[2].y) / 3;
+    double px = v.x * width / 500, py = v.y * height / 500;
+    double dx = cx * width / 500 - px, dy = cy * height / 500 - py;
+    double len = std::hypot(dx, dy);
+    return {static_cast<int>(px + dx / len * 6), static_cast<int>(py + dy / len * 6)};
+}
+
+void check_picture(Program& p, int width, int height) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    std::vector<std::pair<int, int>> inside;
+    for (const Vertex& v : kTriangle)
+        inside.push_back(near_vertex(v, width, height));
+    inside.push_back({width * 188 / 500, height * 134 / 500}); // the centroid
+    for (auto [x, y] : inside) {
+        auto want = expected_at(x, y, width, height);
+        ASSERT_TRUE(want.has_value()) << x << "," << y;
+        EXPECT_TRUE(close_to(p.viewPixel(x, y), *want)) << "at " << x << "," << y;
+    }
+    for (auto [x, y] :
+         {std::pair{5, height - 5}, std::pair{width - 5, height - 5}, std::pair{width - 3, 2}}) {
+        EXPECT_FALSE(expected_at(x, y, width, height).has_value());
+        EXPECT_EQ(p.viewPixel(x, y), 0u) << "black outside, at " << x << "," << y;
+    }
+}
+
+} // namespace
+
+TEST(Triangle, CornersLandOnTheirPixelsStretchedToTheClientArea) {
+    Program p(VANTRIC2_EXE);
+    ASSERT_TRUE(p.waitForFrame("Untitled - Vantric2"));
+    ASSERT_TRUE(p.setViewSize(500, 500));
+    check_picture(p, 500, 500);
+    auto first = p.x().grab(p.view());
+
+    ASSERT_TRUE(p.setViewSize(1000, 250));
+    check_picture(p, 1000, 250);
+
+    // No client height at all: survives, and the picture comes back.
+    testsupport::XRect bar = p.menuBar();
+    p.x().resize(p.frame(), 600, bar.height);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(p.running());
+    ASSERT_TRUE(p.setViewSize(500, 500));
+    EXPECT_EQ(p.x().grab(p.view()), first) << "the same picture at the same size";
+
+    p.x().close(p.frame());
+    auto r = p.finish();
+    EXPECT_TRUE(r.exited && r.status == 0) << r.err;
+}
