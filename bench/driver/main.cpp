@@ -117,6 +117,25 @@ void startup_rows(Table& t, Session& s, const std::string& name, const Target* o
     t.ratio("peak RSS at first frame, " + name, oursKb, bareKb, "kB", 1.05);
 }
 
+// framework_bench prints its rows in the table's format.
+bool framework_rows(Table& t, const std::string& tool) {
+    FILE* p = popen(tool.c_str(), "r");
+    if (!p)
+        return false;
+    char line[512];
+    int rows = 0;
+    while (std::fgets(line, sizeof line, p)) {
+        std::string row = line;
+        while (!row.empty() && row.back() == '\n')
+            row.pop_back();
+        if (row.rfind("| ", 0) == 0) {
+            t.raw(row);
+            ++rows;
+        }
+    }
+    return pclose(p) == 0 && rows > 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +198,14 @@ int main(int argc, char** argv) {
         interactive_rows(t, s, v4, bareCube, plan);
     } else {
         t.missing("drag, memory after it, frame cost", "Vantric4 is not built yet");
+    }
+
+    if (!paths.frameworkBench.empty()) {
+        std::fprintf(stderr, "bench: the framework's cost per message (Google Benchmark)\n");
+        if (!framework_rows(t, paths.frameworkBench))
+            t.missing("framework cost per message", "framework_bench failed");
+    } else {
+        t.missing("framework cost per message", "the framework is not built yet");
     }
 
     std::printf("\n");

@@ -50,6 +50,11 @@ void Table::bound(const std::string& what, const Spread& ours, const Spread& bar
     missed_ += met ? 0 : 1;
 }
 
+void Table::raw(const std::string& line) {
+    raw_.push_back(line);
+    missed_ += line.find("| **no**") != std::string::npos ? 1 : 0;
+}
+
 void Table::missing(const std::string& what, const std::string& why) {
     rows_.push_back({what, "-", "-", "-", why, "not measured"});
 }
@@ -60,6 +65,8 @@ void Table::print() const {
     for (const Row& r : rows_)
         std::printf("| %s | %s | %s | %s | %s | %s |\n", r.what.c_str(), r.ours.c_str(),
                     r.bare.c_str(), r.ratio.c_str(), r.target.c_str(), r.met.c_str());
+    for (const std::string& line : raw_)
+        std::printf("%s\n", line.c_str());
 }
 
 } // namespace vbench

@@ -18,6 +18,9 @@ public:
     // A row whose target is a value, not a ratio.
     void bound(const std::string& what, const Spread& ours, const Spread& bare,
                const std::string& unit, double limit, const std::string& targetText);
+    // A row made elsewhere, in this table's format; a last column of
+    // "**no**..." counts as a missed target.
+    void raw(const std::string& line);
     // A row that could not be measured, and why.
     void missing(const std::string& what, const std::string& why);
     void print() const;
@@ -28,6 +31,7 @@ private:
         std::string what, ours, bare, ratio, target, met;
     };
     std::vector<Row> rows_;
+    std::vector<std::string> raw_;
     int missed_ = 0;
 };
 
