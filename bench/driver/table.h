@@ -11,10 +11,14 @@ namespace vbench {
 
 class Table {
 public:
-    // A ratio row: ours against the bare program; met when ratio <= limit
-    // (or >= limit when higherIsBetter).
-    void ratio(const std::string& what, const Spread& ours, const Spread& bare,
-               const std::string& unit, double limit, bool higherIsBetter = false);
+    // A ratio row: ours against the bare program, measured in pairs (the
+    // same index, taken one right after the other; NaN where a run failed).
+    // The ratio is the median of the pairs' ratios, so that a load that comes
+    // and goes on the machine weighs on both sides of each. Met when it is
+    // <= limit (or >= limit when higherIsBetter).
+    void ratio(const std::string& what, const std::vector<double>& ours,
+               const std::vector<double>& bare, const std::string& unit, double limit,
+               bool higherIsBetter = false);
     // A row whose target is a value, not a ratio.
     void bound(const std::string& what, const Spread& ours, const Spread& bare,
                const std::string& unit, double limit, const std::string& targetText);
