@@ -33,6 +33,8 @@ void FrameLogFile::reset() {
     log_->execNs = 0;
     log_->firstFrameNs = 0;
     log_->firstFrameHwmKb = 0;
+    for (StepStat& s : log_->steps)
+        s = StepStat{};
     log_->count.store(0, std::memory_order_release);
 }
 

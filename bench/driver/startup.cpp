@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace vbench {
@@ -18,10 +19,35 @@ void run_once(Session& s, const Target& t, StartupResult* into) {
     if (!drew || log.firstFrameNs == 0 || log.execNs == 0) {
         ++into->failed;
         into->lastError = r->lastError();
+        into->ms.push_back(std::nan(""));
+        into->hwmKb.push_back(std::nan(""));
         return;
     }
     into->ms.push_back(static_cast<double>(log.firstFrameNs - log.execNs) / 1e6);
     into->hwmKb.push_back(static_cast<double>(log.firstFrameHwmKb));
+    for (int i = 0; i < kStepCount; ++i) {
+        const StepStat& st = log.steps[i];
+        if (st.calls == 0)
+            continue;
+        into->stepEndMs[i].push_back(static_cast<double>(st.firstEndNs - log.execNs) / 1e6);
+        into->stepTotalMs[i].push_back(static_cast<double>(st.totalNs) / 1e6);
+        into->stepCalls[i].push_back(st.calls);
+    }
+}
+
+const char* step_name(int step) {
+    static const char* const names[kStepCount] = {
+        "executable and libraries loaded",
+        "XOpenDisplay",
+        "glXChooseFBConfig, glXGetFBConfigs",
+        "glXGetFBConfigAttrib",
+        "glXCreateNewContext",
+        "glXMakeContextCurrent",
+        "Xft fonts opened",
+        "XMapWindow",
+        "glClear",
+    };
+    return names[step];
 }
 
 } // namespace
@@ -29,6 +55,8 @@ void run_once(Session& s, const Target& t, StartupResult* into) {
 std::vector<StartupResult> measure_startup(Session& s, const std::vector<Target>& targets, int runs,
                                            int warmups) {
     std::vector<StartupResult> out(targets.size());
+    for (size_t i = 0; i < targets.size(); ++i)
+        out[i].label = targets[i].label;
     for (int w = 0; w < warmups; ++w)
         for (const Target& t : targets)
             run_once(s, t, nullptr);
@@ -43,6 +71,33 @@ std::vector<StartupResult> measure_startup(Session& s, const std::vector<Target>
     }
     std::fprintf(stderr, "\n");
     return out;
+}
+
+void print_steps(const std::vector<StartupResult>& results) {
+    std::printf("\n| start-up step: first call done at (ms after exec); [time in its calls, "
+                "calls]");
+    for (const auto& r : results)
+        std::printf(" | %s", r.label.c_str());
+    std::printf(" |\n|---");
+    for (size_t i = 0; i < results.size(); ++i)
+        std::printf("|---");
+    std::printf("|\n");
+    for (int step = 0; step < kStepCount; ++step) {
+        std::printf("| %s", step_name(step));
+        for (const auto& r : results) {
+            if (r.stepEndMs[step].empty()) {
+                std::printf(" | -");
+                continue;
+            }
+            std::printf(" | %.1f [%.1f, %.0f]", spread(r.stepEndMs[step]).median,
+                        spread(r.stepTotalMs[step]).median, spread(r.stepCalls[step]).median);
+        }
+        std::printf(" |\n");
+    }
+    std::printf("| first frame on the server");
+    for (const auto& r : results)
+        std::printf(" | %.1f", spread(r.ms).median);
+    std::printf(" |\n");
 }
 
 } // namespace vbench
