@@ -2,6 +2,7 @@
 
 #include "drag.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -77,7 +78,7 @@ void interactive_rows(Table& t, Session& s, const Target& ours, const Target& ba
             if (!r.ok) {
                 std::fprintf(stderr, "bench: drag on %s: %s\n", p[i].target().label.c_str(),
                              r.problem.c_str());
-                continue;
+                r.fps = r.latencyMs = r.renderMs = std::nan("");
             }
             fps[i].push_back(r.fps);
             latency[i].push_back(r.latencyMs);
@@ -86,17 +87,16 @@ void interactive_rows(Table& t, Session& s, const Target& ours, const Target& ba
     std::vector<double> cost[2];
     frame_costs(s, p, plan, cost);
     const std::string at = " (" + size_text(start.width, start.height) + ")";
-    t.ratio("frames per second during a drag" + at, spread(fps[0]), spread(fps[1]), "fps", 0.95,
-            true);
+    t.ratio("frames per second during a drag" + at, fps[0], fps[1], "fps", 0.95, true);
     // One frame: the bare program's time from glClear to the swap returning.
     const double frame = spread(render[1]).median;
     char target[64];
     std::snprintf(target, sizeof target, "<= %.2f ms (bare frame %.2f + 1)", frame + 1, frame);
     t.bound("last move to final frame" + at, spread(latency[0]), spread(latency[1]), "ms",
             frame + 1, target);
-    t.ratio("peak RSS after the drags", spread({static_cast<double>(p[0].peakRssKb())}),
-            spread({static_cast<double>(p[1].peakRssKb())}), "kB", 1.05);
-    t.ratio("CPU per frame" + at, spread(cost[0]), spread(cost[1]), "ms", 1.05);
+    t.ratio("peak RSS after the drags", {static_cast<double>(p[0].peakRssKb())},
+            {static_cast<double>(p[1].peakRssKb())}, "kB", 1.05);
+    t.ratio("CPU per frame" + at, cost[0], cost[1], "ms", 1.05);
 
     const int sizes[][2] = {{64, 64}, {160, 120}, {320, 240}, {640, 480}, {1280, 960}};
     for (const auto& sz : sizes) {
@@ -108,7 +108,7 @@ void interactive_rows(Table& t, Session& s, const Target& ours, const Target& ba
         }
         std::vector<double> c[2];
         frame_costs(s, p, plan, c);
-        t.ratio(name, spread(c[0]), spread(c[1]), "ms", 1.05);
+        t.ratio(name, c[0], c[1], "ms", 1.05);
     }
 }
 

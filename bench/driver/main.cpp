@@ -12,6 +12,7 @@
 
 #include <X11/Xlib.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,10 +78,6 @@ bool probe(Session& s, const Target& t, Size& size, unsigned long& visual) {
     return true;
 }
 
-Spread of(const std::vector<double>& v) {
-    return spread(v);
-}
-
 struct Options {
     int runs = 15, drags = 3;
     bool calibrate = false;
@@ -112,9 +109,39 @@ void startup_rows(Table& t, Session& s, const std::string& name, const Target* o
         if (r.failed)
             std::fprintf(stderr, "bench: %d start-up runs failed: %s\n", r.failed,
                          r.lastError.c_str());
-    t.ratio("exec to first frame, " + name, of(res[0].ms), of(res[1].ms), "ms", 1.10);
-    Spread oursKb = of(res[0].hwmKb), bareKb = of(res[1].hwmKb);
-    t.ratio("peak RSS at first frame, " + name, oursKb, bareKb, "kB", 1.05);
+    t.ratio("exec to first frame, " + name, res[0].ms, res[1].ms, "ms", 1.10);
+    t.ratio("peak RSS at first frame, " + name, res[0].hwmKb, res[1].hwmKb, "kB", 1.05);
+}
+
+// The 1-minute load average: other work on the machine moves every ratio.
+std::string load_average() {
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    double load = 0;
+    bool ok = f && std::fscanf(f, "%lf", &load) == 1;
+    if (f)
+        std::fclose(f);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", load);
+    return ok ? buf : "?";
+}
+
+// framework_bench prints its rows in the table's format.
+bool framework_rows(Table& t, const std::string& tool) {
+    FILE* p = popen(tool.c_str(), "r");
+    if (!p)
+        return false;
+    char line[512];
+    int rows = 0;
+    while (std::fgets(line, sizeof line, p)) {
+        std::string row = line;
+        while (!row.empty() && row.back() == '\n')
+            row.pop_back();
+        if (row.rfind("| ", 0) == 0) {
+            t.raw(row);
+            ++rows;
+        }
+    }
+    return pclose(p) == 0 && rows > 0;
 }
 
 } // namespace
@@ -125,6 +152,7 @@ int main(int argc, char** argv) {
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     Paths paths{VBENCH_VANTRIC4, VBENCH_VANTRIC2,     VBENCH_BARE,
                 VBENCH_PRELOAD,  VBENCH_PIXEL_FORMAT, VBENCH_FRAMEWORK};
+    const std::string loadStart = load_average();
     Session s(paths);
     if (!s.ok())
         return 1;
@@ -181,7 +209,16 @@ int main(int argc, char** argv) {
         t.missing("drag, memory after it, frame cost", "Vantric4 is not built yet");
     }
 
-    std::printf("\n");
+    if (!paths.frameworkBench.empty()) {
+        std::fprintf(stderr, "bench: the framework's cost per message (Google Benchmark)\n");
+        if (!framework_rows(t, paths.frameworkBench))
+            t.missing("framework cost per message", "framework_bench failed");
+    } else {
+        t.missing("framework cost per message", "the framework is not built yet");
+    }
+
+    std::printf("- load average (1 minute) at the start %s, at the end %s, on %ld processors\n\n",
+                loadStart.c_str(), load_average().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
     t.print();
     if (!steps.empty())
         print_steps(steps);

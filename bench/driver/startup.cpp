@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace vbench {
@@ -18,6 +19,8 @@ void run_once(Session& s, const Target& t, StartupResult* into) {
     if (!drew || log.firstFrameNs == 0 || log.execNs == 0) {
         ++into->failed;
         into->lastError = r->lastError();
+        into->ms.push_back(std::nan(""));
+        into->hwmKb.push_back(std::nan(""));
         return;
     }
     into->ms.push_back(static_cast<double>(log.firstFrameNs - log.execNs) / 1e6);

@@ -11,7 +11,7 @@ namespace vbench {
 
 struct StartupResult {
     std::string label;
-    std::vector<double> ms; // one per good run
+    std::vector<double> ms; // one per round; NaN for a failed run
     std::vector<double> hwmKb;
     // Per step, per good run: when its first call ended (ms after exec),
     // the time in all its calls (ms), and how many calls.

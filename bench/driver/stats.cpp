@@ -1,10 +1,12 @@
 #include "stats.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vbench {
 
 Spread spread(std::vector<double> v) {
+    std::erase_if(v, [](double x) { return std::isnan(x); });
     Spread s;
     s.n = static_cast<int>(v.size());
     if (v.empty())

@@ -10,6 +10,7 @@ struct Spread {
     int n = 0;
 };
 
+// NaN values (failed runs) are left out.
 Spread spread(std::vector<double> values);
 
 } // namespace vbench

@@ -1,5 +1,6 @@
 #include "table.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace vbench {
@@ -28,10 +29,16 @@ std::string format_spread(const Spread& s, const std::string& unit) {
     return out;
 }
 
-void Table::ratio(const std::string& what, const Spread& ours, const Spread& bare,
-                  const std::string& unit, double limit, bool higherIsBetter) {
-    double r = bare.median > 0 ? ours.median / bare.median : 0;
-    bool met = higherIsBetter ? r >= limit : r <= limit;
+void Table::ratio(const std::string& what, const std::vector<double>& oursValues,
+                  const std::vector<double>& bareValues, const std::string& unit, double limit,
+                  bool higherIsBetter) {
+    std::vector<double> pairs;
+    for (size_t i = 0; i < oursValues.size() && i < bareValues.size(); ++i)
+        if (bareValues[i] > 0 && !std::isnan(oursValues[i]))
+            pairs.push_back(oursValues[i] / bareValues[i]);
+    const Spread ours = spread(oursValues), bare = spread(bareValues);
+    const double r = spread(pairs).median;
+    bool met = !pairs.empty() && (higherIsBetter ? r >= limit : r <= limit);
     char ratio[32], target[32];
     std::snprintf(ratio, sizeof ratio, "%.3f", r);
     std::snprintf(target, sizeof target, "%s %.2f", higherIsBetter ? ">=" : "<=", limit);
@@ -50,6 +57,11 @@ void Table::bound(const std::string& what, const Spread& ours, const Spread& bar
     missed_ += met ? 0 : 1;
 }
 
+void Table::raw(const std::string& line) {
+    raw_.push_back(line);
+    missed_ += line.find("| **no**") != std::string::npos ? 1 : 0;
+}
+
 void Table::missing(const std::string& what, const std::string& why) {
     rows_.push_back({what, "-", "-", "-", why, "not measured"});
 }
@@ -60,6 +72,8 @@ void Table::print() const {
     for (const Row& r : rows_)
         std::printf("| %s | %s | %s | %s | %s | %s |\n", r.what.c_str(), r.ours.c_str(),
                     r.bare.c_str(), r.ratio.c_str(), r.target.c_str(), r.met.c_str());
+    for (const std::string& line : raw_)
+        std::printf("%s\n", line.c_str());
 }
 
 } // namespace vbench

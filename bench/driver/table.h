@@ -11,13 +11,20 @@ namespace vbench {
 
 class Table {
 public:
-    // A ratio row: ours against the bare program; met when ratio <= limit
-    // (or >= limit when higherIsBetter).
-    void ratio(const std::string& what, const Spread& ours, const Spread& bare,
-               const std::string& unit, double limit, bool higherIsBetter = false);
+    // A ratio row: ours against the bare program, measured in pairs (the
+    // same index, taken one right after the other; NaN where a run failed).
+    // The ratio is the median of the pairs' ratios, so that a load that comes
+    // and goes on the machine weighs on both sides of each. Met when it is
+    // <= limit (or >= limit when higherIsBetter).
+    void ratio(const std::string& what, const std::vector<double>& ours,
+               const std::vector<double>& bare, const std::string& unit, double limit,
+               bool higherIsBetter = false);
     // A row whose target is a value, not a ratio.
     void bound(const std::string& what, const Spread& ours, const Spread& bare,
                const std::string& unit, double limit, const std::string& targetText);
+    // A row made elsewhere, in this table's format; a last column of
+    // "**no**..." counts as a missed target.
+    void raw(const std::string& line);
     // A row that could not be measured, and why.
     void missing(const std::string& what, const std::string& why);
     void print() const;
@@ -28,6 +35,7 @@ private:
         std::string what, ours, bare, ratio, target, met;
     };
     std::vector<Row> rows_;
+    std::vector<std::string> raw_;
     int missed_ = 0;
 };
 
