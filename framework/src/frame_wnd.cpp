@@ -28,10 +28,16 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
                           CCreateContext* pContext) {
     m_strTitle = afx::Field(afx::LoadString(nIDResource), CDocTemplate::windowTitle);
     HINSTANCE instance = AfxGetInstanceHandle();
+    // Given at creation, the menu is in place before WM_CREATE, so the view
+    // is made in the client area below it; the window destroys it.
+    HMENU menu = LoadMenu(instance, MAKEINTRESOURCE(nIDResource));
     if (!CreateEx(0, nullptr, m_strTitle.c_str(), dwDefaultStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                   CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr,
-                  nullptr, pContext))
+                  menu, pContext)) {
+        if (menu)
+            DestroyMenu(menu); // fails harmlessly when the window took it with it
         return FALSE;
+    }
     // The frame keeps its icon until its window has gone.
     m_hIcon = LoadIcon(instance, MAKEINTRESOURCE(nIDResource));
     if (m_hIcon) {

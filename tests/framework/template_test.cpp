@@ -11,10 +11,15 @@ using Template = WindowTest;
 TEST_F(Template, CreatesDocumentFrameAndViewInOrder) {
     CDocument* doc = MakeTemplate()->OpenDocumentFile(nullptr);
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(TakeTrace(), "doc:new frame:new frame:create view:new view:create(doc set) "
-                           "view:size(0,640x480) doc:OnNewDocument");
     auto* frame = static_cast<CFrameWnd*>(theApp.m_pMainWnd);
     ASSERT_NE(frame, nullptr);
+    // The menu came with the frame, so the view was made below it.
+    EXPECT_NE(GetMenu(frame->m_hWnd), nullptr);
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(TakeTrace(), "doc:new frame:new frame:create view:new view:create(doc set) "
+                           "view:size(0," + std::to_string(client.Width()) + "x" +
+                               std::to_string(client.Height()) + ") doc:OnNewDocument");
     EXPECT_TRUE(frame->IsKindOf(RUNTIME_CLASS(CTraceFrame)));
     CView* view = frame->GetActiveView();
     ASSERT_NE(view, nullptr);
@@ -105,6 +110,23 @@ TEST_F(Template, FileNewAgainKeepsTheDocumentAndRunsOnNewDocument) {
     EXPECT_EQ(frame->GetWindowText(), "Untitled - Vantric4");
 }
 
+// "<width>x<height>" of a default frame's client area with the menu bar.
+std::string DefaultClientSize() {
+    static std::string size;
+    if (size.empty()) {
+        CFrameWnd* frame = new CFrameWnd;
+        if (frame->LoadFrame(128)) {
+            CRect client;
+            frame->GetClientRect(&client);
+            size = std::to_string(client.Width()) + "x" + std::to_string(client.Height());
+            frame->DestroyWindow();
+        } else {
+            delete frame;
+        }
+    }
+    return size;
+}
+
 struct FailureCase {
     const char* name;
     Faults faults;
@@ -121,7 +143,11 @@ TEST_P(TemplateFailure, NothingIsLeftAndTheFailureIsReported) {
     std::size_t live = AfxLiveObjectCount(); // the template
     EXPECT_EQ(docTemplate->OpenDocumentFile(nullptr), nullptr);
     AfxSetAllocHook(nullptr);
-    EXPECT_EQ(TakeTrace(), c.trace);
+    // The view's first size is the client area of a default frame below its menu.
+    std::string expected = c.trace;
+    if (auto at = expected.find("CLIENT"); at != std::string::npos)
+        expected.replace(at, 6, DefaultClientSize());
+    EXPECT_EQ(TakeTrace(), expected);
     EXPECT_EQ(theApp.m_pMainWnd, nullptr);
     EXPECT_EQ(m_pTemplate->GetDocument(), nullptr);
     EXPECT_EQ(m_pTemplate->GetFrame(), nullptr);
@@ -158,12 +184,12 @@ const FailureCase kFailures[] = {
      "Failed to create the main window."},
     {"FrameCreateAfterTheView",
      {.frameCreate = true},
-     "doc:new frame:new frame:create view:new view:create(doc set) view:size(0,640x480) "
+     "doc:new frame:new frame:create view:new view:create(doc set) view:size(0,CLIENT) "
      "frame:destroy view:destroy view:delete frame:delete doc:delete",
      "Failed to create the main window."},
     {"NewDocument",
      {.newDocument = true},
-     "doc:new frame:new frame:create view:new view:create(doc set) view:size(0,640x480) "
+     "doc:new frame:new frame:create view:new view:create(doc set) view:size(0,CLIENT) "
      "doc:OnNewDocument frame:destroy view:destroy view:delete doc:delete frame:delete",
      nullptr},
 };

@@ -1,8 +1,8 @@
 // The triangle on the real Vantric2: where its corners land at two client
 // sizes, the blend between them, the black around it, and repaints.
-#include "program.h"
-
 #include <gtest/gtest.h>
+
+#include "program.h"
 
 #include <array>
 #include <cmath>
