@@ -53,7 +53,7 @@ TEST(App, StartsInOrderAndEndsCleanlyThroughFileExit) {
     EXPECT_EQ(r.err, "");
 }
 
-TEST(App, ShowsItsCaptionAndTheCloseBoxEndsItWithStatusZero) {
+TEST(App, ShowsItsCaptionAndIconAndTheCloseBoxEndsItWithStatusZero) {
     testsupport::Child app({kApp});
     testsupport::XDriver x(std::getenv("DISPLAY"));
     ASSERT_TRUE(x.ok());
@@ -61,6 +61,13 @@ TEST(App, ShowsItsCaptionAndTheCloseBoxEndsItWithStatusZero) {
     ASSERT_TRUE(frame) << "no main window with the caption";
     auto [instance, cls] = x.wmClass(*frame);
     EXPECT_EQ(instance, fs::path(kApp).filename().string());
+    // Icon group 128 as the window's icon: the 32 by 32 image, then the 16 by 16 one.
+    auto icon = x.cardinals(*frame, "_NET_WM_ICON");
+    ASSERT_EQ(icon.size(), size_t{2 + 32 * 32 + 2 + 16 * 16});
+    EXPECT_EQ(icon[0], 32);
+    EXPECT_EQ(icon[1], 32);
+    EXPECT_EQ(icon[2 + 32 * 32], 16);
+    EXPECT_EQ(icon[3 + 32 * 32], 16);
     x.close(*frame);
     ChildResult r = app.wait(20s);
     ASSERT_TRUE(r.exited) << r.err;
