@@ -137,13 +137,20 @@ bool is_mapped(HWND hwnd);
 // Re-creates a window that was never mapped with another visual (SetPixelFormat);
 // HWND and its HDC stay the same. Children, properties and state are carried over.
 bool recreate_xwindow(HWND hwnd, Visual* visual, int depth);
-HWND hwnd_from_dc(HDC hdc); // null for a bad handle; sets no error
+HWND hwnd_from_dc(HDC hdc);                   // null for a bad handle; sets no error
+std::vector<HWND> child_windows(HWND parent); // direct children, in creation order
 
 // Called for each window just before its record goes (after WM_NCDESTROY),
 // so other parts can drop what they keep per window (pixel format, menu bar).
 // The X window still exists while the hooks run.
 using DestroyHook = void (*)(HWND);
 void add_destroy_hook(DestroyHook hook);
+
+// Called by PlatformCloseDisplay after every window is gone, while the
+// connection still works, so other parts can free what they keep on the
+// server (fonts).
+using CloseHook = void (*)();
+void add_close_hook(CloseHook hook);
 
 // Height in pixels of the strip above the client area that the menu bar uses.
 // Changing it re-lays the client area and sends WM_SIZE. The strip is the
@@ -153,6 +160,7 @@ void set_menu_bar_height(HWND topLevel, int pixels);
 int menu_bar_height(HWND topLevel);
 
 // DefWindowProc asks these first (menus, dialogs); true means handled.
+// Hooks may be added from static initialisers: the lists are constant-initialised.
 using DefProcHook = bool (*)(HWND, UINT, WPARAM, LPARAM, LRESULT*);
 void add_defproc_hook(DefProcHook hook);
 

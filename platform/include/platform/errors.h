@@ -28,6 +28,7 @@
     X(ERROR_CLASS_DOES_NOT_EXIST, 1411, "Class does not exist.")                                   \
     X(ERROR_CLASS_HAS_WINDOWS, 1412, "Class still has open windows.")                              \
     X(ERROR_INVALID_INDEX, 1413, "Invalid index.")                                                 \
+    X(ERROR_CONTROL_ID_NOT_FOUND, 1421, "Control ID not found.")                                   \
     X(ERROR_DC_NOT_FOUND, 1425, "Invalid device context (DC) handle.")                             \
     X(ERROR_NO_SYSTEM_RESOURCES, 1450,                                                             \
       "Insufficient system resources exist to complete the "                                       \

@@ -19,6 +19,7 @@ XErrorTrap* g_innermostTrap = nullptr;
 int g_unexpectedErrors = 0;
 thread_local DWORD t_lastError = ERROR_SUCCESS;
 SeamGate g_seamGate = nullptr;
+constinit std::vector<CloseHook> g_closeHooks;
 
 // Xlib calls this when the connection breaks. Whatever state the program is
 // in, it cannot go on: one line, status 1, and no static destructors, which
@@ -148,8 +149,14 @@ unsigned long pixel_for_colorref(Visual* visual, DWORD colorref) {
            channel(visual->blue_mask, GetBValue(colorref));
 }
 
+void add_close_hook(CloseHook hook) {
+    g_closeHooks.push_back(hook);
+}
+
 namespace core {
 void close_connection() {
+    for (CloseHook hook : g_closeHooks)
+        hook();
     XCloseDisplay(g_display);
     g_display = nullptr;
 }

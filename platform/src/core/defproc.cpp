@@ -8,7 +8,7 @@ namespace plat::core {
 
 namespace {
 
-std::vector<DefProcHook> g_defprocHooks;
+constinit std::vector<DefProcHook> g_defprocHooks; // filled by other parts' static initialisers
 
 // The longest prefix of text that fits in max bytes and ends on a whole character.
 size_t utf8_prefix(const std::string& text, size_t max) {

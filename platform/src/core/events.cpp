@@ -10,7 +10,7 @@ namespace plat::core {
 
 namespace {
 
-std::vector<XEventHook> g_xeventHooks;
+constinit std::vector<XEventHook> g_xeventHooks;
 POINT g_pointer{0, 0};
 bool g_stripPress = false; // a button went down in a menu strip and is not yet up
 

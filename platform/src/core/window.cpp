@@ -19,7 +19,7 @@ WindowTable g_windows;
 std::unordered_map<::Window, HWND> g_byXwin;
 std::vector<std::shared_ptr<WndClass>> g_classes;
 ATOM g_nextAtom = 0xC000;
-std::vector<DestroyHook> g_destroyHooks;
+constinit std::vector<DestroyHook> g_destroyHooks;
 int g_placed = 0; // top-level windows placed by default, for cascading
 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
@@ -396,6 +396,11 @@ bool recreate_xwindow(HWND hwnd, Visual* visual, int depth) {
     return true;
 }
 
+std::vector<HWND> child_windows(HWND parent) {
+    Wnd* w = find(parent);
+    return w ? w->children : std::vector<HWND>{};
+}
+
 void add_destroy_hook(DestroyHook hook) {
     g_destroyHooks.push_back(hook);
 }
@@ -524,7 +529,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 
     int xx, xy;
     x_position(init, &xx, &xy);
-    ::Window parentX = parentW ? parentW->xwin : RootWindow(d, screen());
+    ::Window parentX = child ? parentW->xwin : RootWindow(d, screen());
     if (!create_xwindow(init, parentX, xx, xy, DefaultVisual(d, screen()),
                         DefaultDepth(d, screen())))
         return nullptr;
@@ -534,7 +539,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     w->self = hwnd;
     g_byXwin[w->xwin] = hwnd;
     ++cls->windows;
-    if (parentW)
+    if (child) // an owned top-level window is not its owner's child
         parentW->children.push_back(hwnd);
     if (!child)
         set_top_level_properties(*w);

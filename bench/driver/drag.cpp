@@ -1,0 +1,183 @@
+#include "drag.h"
+
+#include "stats.h"
+
+#include <X11/extensions/XTest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace vbench {
+
+namespace {
+
+constexpr std::int64_t kMs = 1000000;
+
+struct Angles {
+    double x = 0, z = 0;
+    bool operator==(const Angles&) const = default;
+};
+
+Angles last_angles(FrameLogFile& log) {
+    std::uint32_t n = log.count();
+    if (n == 0)
+        return {};
+    const FrameRecord& f = log.log().at(n - 1);
+    return {f.angleX, f.angleZ};
+}
+
+void fake_move(Display* dpy, int x, int y) {
+    XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime);
+    XFlush(dpy);
+}
+
+// Frames presented in (from, to], and the median of their render times.
+void frames_between(FrameLogFile& log, std::uint32_t first, std::int64_t from, std::int64_t to,
+                    int& count, double& medianRenderMs) {
+    std::vector<double> render;
+    count = 0;
+    for (std::uint32_t i = first; i < log.count(); ++i) {
+        const FrameRecord& f = log.log().at(i);
+        if (f.ns <= from || f.ns > to)
+            continue;
+        render.push_back(static_cast<double>(f.renderNs) / 1e6);
+        ++count;
+    }
+    medianRenderMs = spread(render).median;
+}
+
+// Time on a processor of all of a process's threads, from the scheduler.
+std::int64_t cpu_ns(pid_t pid) {
+    std::int64_t total = 0;
+    std::error_code ec;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        long long ns = 0;
+        if (in >> ns)
+            total += ns;
+    }
+    return total;
+}
+
+testsupport::XRect view_rect(Session& s, Running& r) {
+    return s.x().geometry(r.view());
+}
+
+} // namespace
+
+DragResult drag(Session& s, Running& r, int moves, std::int64_t intervalNs) {
+    DragResult out;
+    Display* dpy = s.x().display();
+    FrameLogFile& log = r.frames();
+    testsupport::XRect v = view_rect(s, r);
+    int x = v.x + 20, y = v.y + 20;
+    s.x().moveTo(x, y);
+    s.x().button(1, true);
+    sleep_ms(30);
+    const Angles start = last_angles(log);
+    const std::uint32_t first = log.count();
+
+    // Right, down, left, up by one step less, then one step right: each move
+    // of 2 pixels turns the cube by 1 degree, so the last frame is (+1, +1).
+    const int leg = moves / 4;
+    struct Leg {
+        int n, dx, dy;
+    } legs[] = {{leg, 2, 0}, {leg, 0, 2}, {leg, -2, 0}, {moves - 3 * leg - 1, 0, -2}, {1, 2, 0}};
+    const Angles final{start.x + 1, start.z + 1};
+
+    const std::int64_t t0 = now_ns();
+    std::int64_t tLast = t0;
+    int sent = 0;
+    for (const Leg& l : legs)
+        for (int i = 0; i < l.n; ++i) {
+            sleep_until(t0 + sent * intervalNs);
+            x += l.dx;
+            y += l.dy;
+            // Before the request leaves: the program may draw before the clock is read after.
+            tLast = now_ns();
+            fake_move(dpy, x, y);
+            ++sent;
+        }
+
+    // The frame that shows the final angles, presented after the last move.
+    std::int64_t shown = 0;
+    std::uint32_t seen = first;
+    while (!shown && now_ns() < tLast + 3000 * kMs) {
+        for (; seen < log.count(); ++seen) {
+            const FrameRecord& f = log.log().at(seen);
+            if (f.ns > tLast && Angles{f.angleX, f.angleZ} == final) {
+                shown = f.ns;
+                break;
+            }
+        }
+        if (!shown)
+            sleep_ms(1);
+    }
+    s.x().button(1, false);
+    int count = 0;
+    frames_between(log, first, t0, tLast, count, out.renderMs);
+    out.fps = static_cast<double>(count) / (static_cast<double>(tLast - t0) / 1e9);
+    if (!shown) {
+        Angles now = last_angles(log);
+        out.problem = "no frame with the final angles (last frame: " + std::to_string(now.x) +
+                      ", " + std::to_string(now.z) + ")";
+        return out;
+    }
+    out.latencyMs = static_cast<double>(shown - tLast) / 1e6;
+    out.ok = true;
+    return out;
+}
+
+double frame_cost_ms(Session& s, Running& r, int durationMs, std::int64_t intervalNs) {
+    Display* dpy = s.x().display();
+    FrameLogFile& log = r.frames();
+    testsupport::XRect v = view_rect(s, r);
+    const int x = v.x + v.width / 2, y = v.y + v.height / 2;
+    s.x().moveTo(x, y);
+    s.x().button(1, true);
+    sleep_ms(20);
+    const std::int64_t end = now_ns() + std::int64_t{durationMs} * kMs;
+    const std::uint32_t first = log.count();
+    const std::int64_t cpu0 = cpu_ns(r.pid()) + cpu_ns(s.serverPid());
+    for (int i = 0;; ++i) {
+        std::int64_t t = end - std::int64_t{durationMs} * kMs + i * intervalNs;
+        if (t >= end)
+            break;
+        sleep_until(t);
+        fake_move(dpy, i % 2 ? x : x + 2, y);
+    }
+    // The last frame the moves asked for.
+    sleep_ms(30);
+    const std::int64_t cpu = cpu_ns(r.pid()) + cpu_ns(s.serverPid()) - cpu0;
+    const std::uint32_t frames = log.count() - first;
+    s.x().button(1, false);
+    sleep_ms(10);
+    return frames > 0 ? static_cast<double>(cpu) / 1e6 / frames : 0.0;
+}
+
+bool set_view_size(Session& s, Running& r, int width, int height) {
+    testsupport::XRect top = s.x().geometry(r.topLevel()), v = view_rect(s, r);
+    if (v.width == width && v.height == height)
+        return true;
+    const std::uint32_t before = r.frames().count();
+    s.x().resize(r.topLevel(), width + (top.width - v.width), height + (top.height - v.height));
+    bool sized = testsupport::XDriver::waitUntil(
+        [&] {
+            testsupport::XRect now = view_rect(s, r);
+            return now.width == width && now.height == height;
+        },
+        std::chrono::seconds(5));
+    if (!sized)
+        return false;
+    return testsupport::XDriver::waitUntil([&] { return r.frames().count() > before; },
+                                           std::chrono::seconds(5));
+}
+
+void place(Session& s, Running& r, int x, int y) {
+    XMoveWindow(s.x().display(), r.topLevel(), x, y);
+    XSync(s.x().display(), False);
+}
+
+} // namespace vbench

@@ -1,0 +1,37 @@
+// Input-driven frames: a left drag of XTest moves on a running cube (ours or
+// the bare one), with the frames it presented read from its frame log.
+#pragma once
+
+#include "session.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vbench {
+
+struct DragResult {
+    bool ok = false;
+    std::string problem;
+    double fps = 0;       // frames presented while the moves ran
+    double renderMs = 0;  // median time from a frame's glClear to its swap returning
+    double latencyMs = 0; // last move sent -> frame with the final angles presented
+};
+
+// `moves` moves of 2 pixels, one every intervalNs, around a square whose last
+// step leaves angles that no earlier step of the drag had.
+DragResult drag(Session& s, Running& r, int moves, std::int64_t intervalNs);
+
+// Processor time per frame presented, of the program (all its threads) and
+// the X server together, while moves of 2 pixels, left and right in turn,
+// arrive every intervalNs for durationMs: a frame costs its paint, its swap
+// and the handling of the moves it shows, wherever that work is done.
+double frame_cost_ms(Session& s, Running& r, int durationMs, std::int64_t intervalNs);
+
+// Resizes r's top-level window so that its view gets width x height, and
+// waits until it has and a frame of the new size is presented.
+bool set_view_size(Session& s, Running& r, int width, int height);
+
+// Moves r's top-level window to (x, y) on the screen.
+void place(Session& s, Running& r, int x, int y);
+
+} // namespace vbench

@@ -1,0 +1,22 @@
+// The cube under the mouse: drag, memory after it, and frame cost per window
+// size, with ours and the bare cube running side by side and measured in turn.
+#pragma once
+
+#include "session.h"
+#include "table.h"
+
+namespace vbench {
+
+struct InteractivePlan {
+    int drags = 3;
+    int dragMoves = 2000;
+    std::int64_t dragIntervalNs = 1000000;      // 1 ms: a 1000 Hz mouse
+    std::int64_t frameInputIntervalNs = 500000; // 2000 moves a second
+    int frameCostMs = 200;
+    int frameCostRounds = 7;
+};
+
+void interactive_rows(Table& t, Session& s, const Target& ours, const Target& bare,
+                      const InteractivePlan& plan);
+
+} // namespace vbench

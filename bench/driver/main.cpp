@@ -1,0 +1,226 @@
+// Runs every measurement against the bare program and prints the table:
+//   vbench [--runs N] [--drags N] [--calibrate]
+// Start-up and memory at the first frame: N interleaved runs of each program
+// and its bare twin (default 15). Drag, memory after it and frame cost per
+// window size: ours and the bare cube side by side, in turns (N drags, 3).
+// --calibrate measures a second bare program in place of ours: the ratios
+// then show how far this machine's noise alone moves them.
+#include "interactive.h"
+#include "session.h"
+#include "startup.h"
+#include "table.h"
+
+#include <X11/Xlib.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace {
+
+using namespace vbench;
+
+struct Format {
+    std::string configId, visualId, description;
+};
+
+// The configs the layer picks, from the pixel_format tool.
+std::map<std::string, Format> read_formats(const std::string& tool) {
+    std::map<std::string, Format> out;
+    FILE* p = popen(tool.c_str(), "r");
+    if (!p)
+        return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+        char name[32], config[32], visual[32];
+        int used = 0;
+        if (std::sscanf(line, "%31s %31s %31s %n", name, config, visual, &used) == 3) {
+            std::string rest = line + used;
+            while (!rest.empty() && rest.back() == '\n')
+                rest.pop_back();
+            out[name] = {config, visual, rest};
+        }
+    }
+    pclose(p);
+    return out;
+}
+
+unsigned long visual_of(Display* dpy, ::Window w) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(dpy, w, &a) && a.visual ? a.visual->visualid : 0;
+}
+
+std::string hex(unsigned long v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%lx", v);
+    return buf;
+}
+
+struct Size {
+    int width = 640, height = 480;
+    std::string text() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
+// Starts a program once to learn its view's size and visual.
+bool probe(Session& s, const Target& t, Size& size, unsigned long& visual) {
+    auto r = s.start(t, false);
+    if (!r->waitFirstFrame(std::chrono::seconds(20)) || !r->findWindows(s.x())) {
+        std::fprintf(stderr, "bench: %s did not show its window: %s\n", t.label.c_str(),
+                     r->lastError().c_str());
+        return false;
+    }
+    testsupport::XRect v = s.x().geometry(r->view());
+    size = {v.width, v.height};
+    visual = visual_of(s.x().display(), r->view());
+    return true;
+}
+
+struct Options {
+    int runs = 15, drags = 3;
+    bool calibrate = false;
+};
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const bool value = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--runs") && value)
+            o.runs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--drags") && value)
+            o.drags = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--calibrate"))
+            o.calibrate = true;
+    }
+    return o;
+}
+
+void startup_rows(Table& t, Session& s, const std::string& name, const Target* ours,
+                  const Target& bare, int runs, std::vector<StartupResult>& steps) {
+    if (!ours) {
+        t.missing("exec to first frame, " + name, "the program is not built yet");
+        return;
+    }
+    auto res = measure_startup(s, {*ours, bare}, runs, 2);
+    steps.insert(steps.end(), res.begin(), res.end());
+    for (const auto& r : res)
+        if (r.failed)
+            std::fprintf(stderr, "bench: %d start-up runs failed: %s\n", r.failed,
+                         r.lastError.c_str());
+    t.ratio("exec to first frame, " + name, res[0].ms, res[1].ms, "ms", 1.10);
+    t.ratio("peak RSS at first frame, " + name, res[0].hwmKb, res[1].hwmKb, "kB", 1.05);
+}
+
+// The 1-minute load average: other work on the machine moves every ratio.
+std::string load_average() {
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    double load = 0;
+    bool ok = f && std::fscanf(f, "%lf", &load) == 1;
+    if (f)
+        std::fclose(f);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", load);
+    return ok ? buf : "?";
+}
+
+// framework_bench prints its rows in the table's format.
+bool framework_rows(Table& t, const std::string& tool) {
+    FILE* p = popen(tool.c_str(), "r");
+    if (!p)
+        return false;
+    char line[512];
+    int rows = 0;
+    while (std::fgets(line, sizeof line, p)) {
+        std::string row = line;
+        while (!row.empty() && row.back() == '\n')
+            row.pop_back();
+        if (row.rfind("| ", 0) == 0) {
+            t.raw(row);
+            ++rows;
+        }
+    }
+    return pclose(p) == 0 && rows > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options opt = parse(argc, argv);
+    // Moves are paced to a fraction of a millisecond: no timer slack.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    Paths paths{VBENCH_VANTRIC4, VBENCH_VANTRIC2,     VBENCH_BARE,
+                VBENCH_PRELOAD,  VBENCH_PIXEL_FORMAT, VBENCH_FRAMEWORK};
+    const std::string loadStart = load_average();
+    Session s(paths);
+    if (!s.ok())
+        return 1;
+
+    auto formats = read_formats(paths.pixelFormat);
+    if (!formats.count("cube") || !formats.count("triangle")) {
+        std::fprintf(stderr, "bench: the layer chose no pixel format (pixel_format failed)\n");
+        return 1;
+    }
+    const Format& cube = formats["cube"];
+    const Format& triangle = formats["triangle"];
+    std::printf("Pixel formats the layer chooses, and the bare program uses:\n"
+                "- cube: GLX config %s, visual %s: %s\n- triangle: GLX config %s, visual %s: "
+                "%s\n",
+                cube.configId.c_str(), cube.visualId.c_str(), cube.description.c_str(),
+                triangle.configId.c_str(), triangle.visualId.c_str(), triangle.description.c_str());
+
+    Target v4{"Vantric4", {paths.vantric4}, "Vantric4"};
+    Target v2{"Vantric2", {paths.vantric2}, "Vantric2"};
+    Size size4, size2;
+    unsigned long visual4 = 0, visual2 = 0;
+    bool have4 = !paths.vantric4.empty() && probe(s, v4, size4, visual4);
+    bool have2 = !paths.vantric2.empty() && probe(s, v2, size2, visual2);
+    auto bare = [&](const char* scene, const Format& f, const Size& size, const char* name) {
+        std::string label = std::string(name) + " " + scene;
+        return Target{label, {paths.bare, scene, f.configId, size.text(), name}, name};
+    };
+    Target bareCube = bare("cube", cube, size4, "bare");
+    Target bareTriangle = bare("triangle", triangle, size2, "bare");
+    if (opt.calibrate) {
+        v4 = bare("cube", cube, size4, "bare2");
+        v2 = bare("triangle", triangle, size2, "bare2");
+        have4 = have2 = true;
+        std::printf("- calibration: a second bare program stands in for both programs\n");
+    }
+    if (have4)
+        std::printf("- Vantric4's view: %s, visual %s%s\n", size4.text().c_str(),
+                    hex(visual4).c_str(), hex(visual4) == cube.visualId ? "" : " (NOT the same)");
+    if (have2)
+        std::printf("- Vantric2's view: %s, visual %s%s\n", size2.text().c_str(),
+                    hex(visual2).c_str(),
+                    hex(visual2) == triangle.visualId ? "" : " (NOT the same)");
+
+    Table t;
+    std::fprintf(stderr, "bench: start-up, %d interleaved runs each\n", opt.runs);
+    std::vector<StartupResult> steps;
+    startup_rows(t, s, "Vantric4", have4 ? &v4 : nullptr, bareCube, opt.runs, steps);
+    startup_rows(t, s, "Vantric2", have2 ? &v2 : nullptr, bareTriangle, opt.runs, steps);
+    if (have4) {
+        InteractivePlan plan;
+        plan.drags = opt.drags;
+        interactive_rows(t, s, v4, bareCube, plan);
+    } else {
+        t.missing("drag, memory after it, frame cost", "Vantric4 is not built yet");
+    }
+
+    if (!paths.frameworkBench.empty()) {
+        std::fprintf(stderr, "bench: the framework's cost per message (Google Benchmark)\n");
+        if (!framework_rows(t, paths.frameworkBench))
+            t.missing("framework cost per message", "framework_bench failed");
+    } else {
+        t.missing("framework cost per message", "the framework is not built yet");
+    }
+
+    std::printf("- load average (1 minute) at the start %s, at the end %s, on %ld processors\n\n",
+                loadStart.c_str(), load_average().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
+    t.print();
+    if (!steps.empty())
+        print_steps(steps);
+    return 0;
+}

@@ -1,0 +1,31 @@
+// Start-up: exec to the first frame presented on the server, and the peak
+// resident size at that moment; the targets run interleaved, round by round.
+#pragma once
+
+#include "session.h"
+#include "stats.h"
+
+#include <vector>
+
+namespace vbench {
+
+struct StartupResult {
+    std::string label;
+    std::vector<double> ms; // one per round; NaN for a failed run
+    std::vector<double> hwmKb;
+    // Per step, per good run: when its first call ended (ms after exec),
+    // the time in all its calls (ms), and how many calls.
+    std::vector<double> stepEndMs[kStepCount], stepTotalMs[kStepCount], stepCalls[kStepCount];
+    int failed = 0;
+    std::string lastError;
+};
+
+// Runs each target `runs` times (plus `warmups` unrecorded runs first, which
+// fill the shader cache), rotating the order every round.
+std::vector<StartupResult> measure_startup(Session& s, const std::vector<Target>& targets, int runs,
+                                           int warmups);
+
+// Where the start-up time goes: a Markdown table of the steps, by target.
+void print_steps(const std::vector<StartupResult>& results);
+
+} // namespace vbench

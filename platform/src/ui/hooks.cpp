@@ -1,0 +1,37 @@
+// Where the ui part plugs into the core: registered once, at start-up, so the
+// hooks are in place before any window exists (a frame's WM_SETICON may come
+// before any other call into this part). platform/CMakeLists.txt keeps this
+// file in every program through the symbol below.
+#include "ui/ui.h"
+
+namespace plat::ui {
+
+namespace {
+
+void on_destroy(HWND hwnd) {
+    forget_menu_window(hwnd);
+    forget_dialog(hwnd);
+    forget_control(hwnd);
+    forget_window_icons(hwnd);
+}
+
+bool on_defproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    return menu_defproc(hwnd, msg, wParam, lParam, result) ||
+           icon_defproc(hwnd, msg, wParam, lParam, result);
+}
+
+bool register_hooks() {
+    add_destroy_hook(&on_destroy);
+    add_defproc_hook(&on_defproc);
+    add_xevent_hook(&menu_xevent);
+    return true;
+}
+
+} // namespace
+
+} // namespace plat::ui
+
+extern "C" {
+extern const bool vantric_ui_hooks;
+const bool vantric_ui_hooks = plat::ui::register_hooks();
+}

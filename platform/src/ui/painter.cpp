@@ -1,0 +1,143 @@
+// Drawing on an X window with Xlib (rectangles, images) and Xft (text). Made
+// for one paint and dropped after it; the window's visual and colormap are
+// asked from the server, so windows with another visual draw right too.
+#include "ui/ui.h"
+
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace plat::ui {
+
+Painter::Painter(::Window win) : win_(win) {
+    Display* d = display();
+    if (!d || !win)
+        return;
+    XWindowAttributes a{};
+    XErrorTrap trap;
+    if (!XGetWindowAttributes(d, win, &a) || trap.finish())
+        return;
+    visual_ = a.visual;
+    colormap_ = a.colormap;
+    depth_ = a.depth;
+    gc_ = XCreateGC(d, win, 0, nullptr);
+    xft_ = XftDrawCreate(d, win, visual_, colormap_);
+}
+
+Painter::~Painter() {
+    Display* d = display();
+    if (xft_)
+        XftDrawDestroy(xft_);
+    if (gc_) {
+        XFreeGC(d, gc_);
+        XFlush(d);
+    }
+}
+
+unsigned long Painter::pixel(COLORREF color) const {
+    return pixel_for_colorref(visual_, color);
+}
+
+void Painter::fill(const RECT& r, COLORREF color) {
+    if (!gc_ || r.right <= r.left || r.bottom <= r.top)
+        return;
+    XSetForeground(display(), gc_, pixel(color));
+    XFillRectangle(display(), win_, gc_, r.left, r.top, static_cast<unsigned>(r.right - r.left),
+                   static_cast<unsigned>(r.bottom - r.top));
+}
+
+void Painter::frame(const RECT& r, COLORREF color) {
+    fill({r.left, r.top, r.right, r.top + 1}, color);
+    fill({r.left, r.bottom - 1, r.right, r.bottom}, color);
+    fill({r.left, r.top, r.left + 1, r.bottom}, color);
+    fill({r.right - 1, r.top, r.right, r.bottom}, color);
+}
+
+void Painter::bevel(const RECT& r, bool raised) {
+    // Outer ring: light/dark; inner ring: face-light/shadow, as the classic 3D look.
+    COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
+    COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), dark = RGB(0, 0, 0);
+    COLORREF outerTL = raised ? light : shadow, outerBR = raised ? dark : light;
+    COLORREF innerTL = raised ? face : dark, innerBR = raised ? shadow : face;
+    auto ring = [&](const RECT& q, COLORREF tl, COLORREF br) {
+        fill({q.left, q.top, q.right - 1, q.top + 1}, tl);
+        fill({q.left, q.top, q.left + 1, q.bottom - 1}, tl);
+        fill({q.left, q.bottom - 1, q.right, q.bottom}, br);
+        fill({q.right - 1, q.top, q.right, q.bottom}, br);
+    };
+    ring(r, outerTL, outerBR);
+    ring({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, innerTL, innerBR);
+}
+
+void Painter::dotted_frame(const RECT& r, COLORREF color) {
+    for (LONG x = r.left; x < r.right; x += 2) {
+        fill({x, r.top, x + 1, r.top + 1}, color);
+        fill({x, r.bottom - 1, x + 1, r.bottom}, color);
+    }
+    for (LONG y = r.top; y < r.bottom; y += 2) {
+        fill({r.left, y, r.left + 1, y + 1}, color);
+        fill({r.right - 1, y, r.right, y + 1}, color);
+    }
+}
+
+void Painter::text(const Font& f, int x, int top, std::string_view utf8, COLORREF color) {
+    if (!xft_ || !f.xft || utf8.empty())
+        return;
+    XRenderColor rc{static_cast<unsigned short>(GetRValue(color) * 257),
+                    static_cast<unsigned short>(GetGValue(color) * 257),
+                    static_cast<unsigned short>(GetBValue(color) * 257), 0xFFFF};
+    XftColor xc{};
+    if (!XftColorAllocValue(display(), visual_, colormap_, &rc, &xc))
+        return;
+    XftDrawStringUtf8(xft_, &xc, f.xft, x, top + f.ascent,
+                      reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()));
+    XftColorFree(display(), visual_, colormap_, &xc);
+}
+
+void Painter::label(const Font& f, int x, int top, const Label& l, COLORREF color) {
+    text(f, x, top, l.text, color);
+    if (l.mnemonicAt == std::string::npos || !f.xft)
+        return;
+    std::string_view all = l.text;
+    int from = x + text_width(f, all.substr(0, l.mnemonicAt));
+    int to = x + text_width(f, all.substr(0, l.mnemonicAt + l.mnemonicLength));
+    int y = top + f.ascent + std::max(1, f.descent / 2);
+    fill({from, y, std::max(to, from + 1), y + 1}, color);
+}
+
+void Painter::image(int x, int y, const res::IconImage& image, COLORREF background) {
+    if (!gc_ || image.width <= 0 || image.height <= 0 || depth_ < 15)
+        return;
+    Display* d = display();
+    XImage* img = XCreateImage(d, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(image.width),
+                               static_cast<unsigned>(image.height), 32, 0);
+    if (!img)
+        return;
+    img->data = static_cast<char*>(std::calloc(
+        static_cast<size_t>(img->bytes_per_line) * static_cast<size_t>(image.height), 1));
+    if (!img->data) {
+        XDestroyImage(img);
+        return;
+    }
+    auto blend = [](unsigned over, unsigned under, unsigned alpha) {
+        return (over * alpha + under * (255 - alpha) + 127) / 255;
+    };
+    for (int row = 0; row < image.height; ++row)
+        for (int col = 0; col < image.width; ++col) {
+            std::uint32_t argb =
+                image.argb[static_cast<size_t>(row) * static_cast<size_t>(image.width) +
+                           static_cast<size_t>(col)];
+            unsigned a = argb >> 24;
+            COLORREF c = RGB(blend((argb >> 16) & 0xFF, GetRValue(background), a),
+                             blend((argb >> 8) & 0xFF, GetGValue(background), a),
+                             blend(argb & 0xFF, GetBValue(background), a));
+            XPutPixel(img, col, row, pixel(c));
+        }
+    XPutImage(d, win_, gc_, img, 0, 0, x, y, static_cast<unsigned>(image.width),
+              static_cast<unsigned>(image.height));
+    XDestroyImage(img); // frees the pixels too
+}
+
+} // namespace plat::ui

@@ -1,0 +1,114 @@
+// Text layout: labels with '&' mnemonics, and lines broken to a width.
+#include "ui/ui.h"
+
+namespace plat::ui {
+
+namespace {
+
+size_t utf8_length(unsigned char lead) {
+    return lead < 0x80           ? 1
+           : (lead >> 5) == 0x6  ? 2
+           : (lead >> 4) == 0xE  ? 3
+           : (lead >> 3) == 0x1E ? 4
+                                 : 1;
+}
+
+char32_t decode(std::string_view s, size_t at, size_t length) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(s[at + i]); };
+    if (length == 1)
+        return byte(0);
+    char32_t c = byte(0) & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i)
+        c = (c << 6) | (byte(i) & 0x3F);
+    return c;
+}
+
+char32_t lower(char32_t c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return c + 0x20;
+    return c;
+}
+
+} // namespace
+
+Label parse_label(std::string_view raw, bool prefixes) {
+    Label l;
+    for (size_t i = 0; i < raw.size();) {
+        if (prefixes && raw[i] == '&' && i + 1 < raw.size()) {
+            if (raw[i + 1] == '&') {
+                l.text += '&';
+                i += 2;
+                continue;
+            }
+            size_t length =
+                std::min(utf8_length(static_cast<unsigned char>(raw[i + 1])), raw.size() - i - 1);
+            if (l.key == 0) {
+                l.mnemonicAt = l.text.size();
+                l.mnemonicLength = length;
+                l.key = lower(decode(raw, i + 1, length));
+            }
+            l.text.append(raw.substr(i + 1, length));
+            i += 1 + length;
+            continue;
+        }
+        l.text += raw[i++];
+    }
+    return l;
+}
+
+std::vector<std::string> wrap_text(const Font& f, std::string_view text, int maxWidth) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t newline = text.find('\n', start);
+        std::string_view paragraph = text.substr(
+            start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
+        if (!paragraph.empty() && paragraph.back() == '\r')
+            paragraph.remove_suffix(1);
+        // Greedy: take words while the line fits; a word wider than a whole
+        // line is cut between characters.
+        std::string line;
+        size_t i = 0;
+        auto flush = [&] {
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            lines.push_back(std::move(line));
+            line.clear();
+        };
+        while (i < paragraph.size()) {
+            size_t wordEnd = std::min(paragraph.find(' ', i), paragraph.size());
+            std::string_view word = paragraph.substr(i, wordEnd - i);
+            std::string candidate = line + std::string(word);
+            if (text_width(f, candidate) <= maxWidth) {
+                line = std::move(candidate);
+                for (i = wordEnd; i < paragraph.size() && paragraph[i] == ' '; ++i)
+                    line += ' ';
+            } else if (!line.empty()) {
+                flush(); // the word starts the next line
+            } else {
+                // Too wide alone: as many characters as fit, at least one.
+                size_t take = utf8_length(static_cast<unsigned char>(word[0]));
+                for (;;) {
+                    if (take >= word.size())
+                        break;
+                    size_t next = take + utf8_length(static_cast<unsigned char>(word[take]));
+                    if (text_width(f, word.substr(0, next)) > maxWidth)
+                        break;
+                    take = next;
+                }
+                take = std::min(take, word.size());
+                line = std::string(word.substr(0, take));
+                i += take;
+                if (i < paragraph.size())
+                    flush();
+            }
+        }
+        flush();
+        if (newline == std::string_view::npos)
+            break;
+        start = newline + 1;
+    }
+    return lines;
+}
+
+} // namespace plat::ui

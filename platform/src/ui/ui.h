@@ -1,0 +1,167 @@
+// Shared among the files of the ui part only: fonts and text, drawing on an
+// X window, the 3D look, the control classes and the dialog engine that
+// both DialogBoxParam and MessageBox use.
+#pragma once
+
+#include "internal.h"
+#include "res/parsed.h"
+
+#include <X11/Xft/Xft.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat::ui {
+
+// --- fonts and text (font.cpp, text.cpp) ---
+
+// A face at a size. With no font on the system at all, xft is null: text is
+// not drawn, and the metrics are those of a typical 8-point sans font.
+struct Font {
+    XftFont* xft = nullptr;
+    int ascent = 10, descent = 3;
+    int aveCharWidth = 6; // dialog base unit: average of A-Z and a-z, rounded
+    int height() const { return ascent + descent; }
+};
+// Cached for the display's lifetime. A face that does not exist falls back
+// to a sans font that does; the point size follows the display's DPI.
+const Font& font(const std::string& face, int pointSize);
+const Font& default_dialog_font(); // "MS Sans Serif", 8 points
+double display_dpi();              // Xft.dpi from the X resources, else 96
+// The Xft.dpi value in an X resource string, or 0 when absent or unusable.
+double dpi_from_resources(const char* resources);
+
+int text_width(const Font& f, std::string_view utf8);
+
+// A label with '&' marking the next character as its mnemonic ("&&" is a
+// plain '&'): the text to show, and where the underlined character is.
+struct Label {
+    std::string text;
+    size_t mnemonicAt = std::string::npos; // byte offset in text
+    size_t mnemonicLength = 0;
+    char32_t key = 0; // the mnemonic, lower case; 0 = none
+};
+Label parse_label(std::string_view raw, bool prefixes = true);
+
+// Lines of text broken at spaces (or inside a word too long for a line) so
+// that each fits in maxWidth pixels; '\n' always breaks.
+std::vector<std::string> wrap_text(const Font& f, std::string_view text, int maxWidth);
+
+// --- drawing (painter.cpp) ---
+
+// Draws on one X window (or part of it) in X window coordinates.
+class Painter {
+public:
+    explicit Painter(::Window win);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+    bool ok() const { return gc_ != nullptr; }
+
+    void fill(const RECT& r, COLORREF color);
+    void frame(const RECT& r, COLORREF color); // one pixel inside r
+    // Two-pixel bevel inside r: raised (light top-left) or sunken.
+    void bevel(const RECT& r, bool raised);
+    void dotted_frame(const RECT& r, COLORREF color);
+    // top = the top of the text's line box.
+    void text(const Font& f, int x, int top, std::string_view utf8, COLORREF color);
+    void label(const Font& f, int x, int top, const Label& l, COLORREF color);
+    // ARGB pixels, blended over `background` by their alpha.
+    void image(int x, int y, const res::IconImage& image, COLORREF background);
+
+private:
+    ::Window win_;
+    Visual* visual_ = nullptr;
+    Colormap colormap_ = 0;
+    int depth_ = 0;
+    GC gc_ = nullptr;
+    XftDraw* xft_ = nullptr;
+    unsigned long pixel(COLORREF color) const;
+};
+
+// --- the 3D look (look.cpp) ---
+
+bool look_3d();
+COLORREF dialog_face(); // background of dialogs and their controls
+
+// --- controls (controls.cpp) ---
+
+// The predefined control classes by template ordinal; null for one we lack.
+const char* control_class(WORD ordinal);
+void register_control_classes();
+// A static SS_ICON control shows this icon (its image closest to 32x32).
+void set_static_icon(HWND control, const res::IconGroup& group);
+bool is_push_button(HWND hwnd);
+bool is_default_button(HWND hwnd);
+
+// --- dialogs (dialog.cpp, dialog_keys.cpp) ---
+
+constexpr int kDlgProcOffset = 8;   // the DLGPROC in the dialog's extra bytes
+constexpr int kMsgResultOffset = 0; // a handled message's result
+constexpr int kDialogExtraBytes = 24;
+
+struct DialogState {
+    HWND self = nullptr;
+    const Font* font = nullptr;
+    bool ended = false;
+    INT_PTR result = IDCANCEL;
+    HWND lastFocus = nullptr; // the control to give the focus back to
+    bool shiftDown = false;   // for Shift+Tab, followed through the key messages
+};
+DialogState* dialog_state(HWND dialog); // null when hwnd is not a running dialog
+const Font& font_for(HWND control);     // its dialog's font, or the default one
+
+// Runs a dialog built from a parsed template: creates it and its controls,
+// sends WM_INITDIALOG, disables the owner, shows the dialog centred on the
+// owner and runs the modal loop until EndDialog. -1 if it cannot be made.
+INT_PTR run_dialog(const res::Dialog& dialogTemplate, HWND owner, DLGPROC proc, LPARAM param);
+// Tab, Shift+Tab, Enter and Escape of a running dialog; true = used.
+bool dialog_key(DialogState& state, const MSG& msg);
+// WM_COMMAND (id, BN_CLICKED) to the dialog, unless that control is disabled.
+void press_button(HWND dialog, int id);
+HWND find_control(HWND dialog, int id); // sets no error
+
+// --- menus (menu.cpp, menu_bar.cpp, menu_popup.cpp, menu_track.cpp) ---
+
+const res::Menu* menu_data(HMENU menu); // null for a bad handle
+HMENU menu_of(HWND frame);              // the menu bar's menu, or null
+// A bar title in the frame's X window (the strip above the client area).
+struct BarTitle {
+    RECT rect;
+    Label label;
+    const res::MenuItem* item;
+};
+std::vector<BarTitle> bar_titles(HWND frame);
+int bar_height();
+const Font& menu_font();
+void paint_bar(HWND frame, int openTitle); // -1: none open
+constexpr int kPopupBorder = 2;
+int popup_item_height(const res::MenuItem& item);
+// The open popup: an override-redirect X window of our own, not an HWND.
+struct Popup {
+    ::Window win = 0;
+    RECT rect{}; // root coordinates
+    const res::MenuItem* menu = nullptr;
+};
+bool open_popup(Popup& p, const res::MenuItem& menu, int rootX, int rootY);
+void close_popup(Popup& p);
+void paint_popup(const Popup& p, int highlighted);
+int popup_item_at(const Popup& p, int rootX, int rootY); // -1: none
+bool item_enabled(const res::MenuItem& item);
+bool menu_xevent(XEvent& event); // the menu's share of X events while open, and its openers
+void forget_menu_window(HWND hwnd);
+int open_title_of(HWND frame); // the title whose popup is open, or -1
+bool menu_defproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+void menu_going(HMENU menu); // closes it if it is open
+
+// --- window icons (window_icon.cpp) ---
+bool icon_defproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+void forget_window_icons(HWND hwnd);
+
+// --- hooks (hooks.cpp) ---
+void forget_dialog(HWND hwnd);
+void forget_control(HWND hwnd);
+
+} // namespace plat::ui
