@@ -5,6 +5,8 @@
 #include "session.h"
 #include "table.h"
 
+#include <string>
+
 namespace vbench {
 
 struct InteractivePlan {
@@ -16,7 +18,8 @@ struct InteractivePlan {
     int frameCostRounds = 7;
 };
 
+// split: a second table, where the processor time of a frame goes.
 void interactive_rows(Table& t, Session& s, const Target& ours, const Target& bare,
-                      const InteractivePlan& plan);
+                      const InteractivePlan& plan, std::string& split);
 
 } // namespace vbench
