@@ -340,7 +340,7 @@ TEST(Dialog, FailuresGiveMinusOneAndACode) {
         HWND owner;
         DWORD error;
     };
-    HWND gone = CreateWindowEx(0, "UiTestOwner", "gone", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
+    HWND gone = CreateWindowEx(0, OwnerClass(), "gone", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
                                nullptr, nullptr, nullptr);
     DestroyWindow(gone);
     const Case cases[] = {

@@ -50,7 +50,7 @@ Driver::~Driver() {
     thread_.join();
 }
 
-Owner::Owner(int x, int y, int width, int height) {
+const char* OwnerClass() {
     static bool registered = [] {
         WNDCLASS wc{};
         wc.lpfnWndProc = OwnerProc;
@@ -59,7 +59,11 @@ Owner::Owner(int x, int y, int width, int height) {
         return RegisterClass(&wc) != 0;
     }();
     EXPECT_TRUE(registered);
-    hwnd_ = CreateWindowEx(0, "UiTestOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, width,
+    return "UiTestOwner";
+}
+
+Owner::Owner(int x, int y, int width, int height) {
+    hwnd_ = CreateWindowEx(0, OwnerClass(), "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, width,
                            height, nullptr, nullptr, GetModuleHandle(nullptr), nullptr);
     EXPECT_NE(hwnd_, nullptr);
     Pump();

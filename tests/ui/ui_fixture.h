@@ -48,6 +48,9 @@ private:
     std::thread thread_;
 };
 
+// The class of the windows below; their messages are counted.
+const char* OwnerClass();
+
 // A visible top-level window whose messages are counted, by message.
 class Owner {
 public:

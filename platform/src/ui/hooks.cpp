@@ -9,12 +9,21 @@ namespace plat::ui {
 namespace {
 
 void on_destroy(HWND hwnd) {
+    forget_menu_window(hwnd);
     forget_dialog(hwnd);
     forget_control(hwnd);
+    forget_window_icons(hwnd);
+}
+
+bool on_defproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    return menu_defproc(hwnd, msg, wParam, lParam, result) ||
+           icon_defproc(hwnd, msg, wParam, lParam, result);
 }
 
 bool register_hooks() {
     add_destroy_hook(&on_destroy);
+    add_defproc_hook(&on_defproc);
+    add_xevent_hook(&menu_xevent);
     return true;
 }
 

@@ -123,6 +123,43 @@ bool dialog_key(DialogState& state, const MSG& msg);
 void press_button(HWND dialog, int id);
 HWND find_control(HWND dialog, int id); // sets no error
 
+// --- menus (menu.cpp, menu_bar.cpp, menu_popup.cpp, menu_track.cpp) ---
+
+const res::Menu* menu_data(HMENU menu); // null for a bad handle
+HMENU menu_of(HWND frame);              // the menu bar's menu, or null
+// A bar title in the frame's X window (the strip above the client area).
+struct BarTitle {
+    RECT rect;
+    Label label;
+    const res::MenuItem* item;
+};
+std::vector<BarTitle> bar_titles(HWND frame);
+int bar_height();
+const Font& menu_font();
+void paint_bar(HWND frame, int openTitle); // -1: none open
+constexpr int kPopupBorder = 2;
+int popup_item_height(const res::MenuItem& item);
+// The open popup: an override-redirect X window of our own, not an HWND.
+struct Popup {
+    ::Window win = 0;
+    RECT rect{}; // root coordinates
+    const res::MenuItem* menu = nullptr;
+};
+bool open_popup(Popup& p, const res::MenuItem& menu, int rootX, int rootY);
+void close_popup(Popup& p);
+void paint_popup(const Popup& p, int highlighted);
+int popup_item_at(const Popup& p, int rootX, int rootY); // -1: none
+bool item_enabled(const res::MenuItem& item);
+bool menu_xevent(XEvent& event); // the menu's share of X events while open, and its openers
+void forget_menu_window(HWND hwnd);
+int open_title_of(HWND frame); // the title whose popup is open, or -1
+bool menu_defproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+void menu_going(HMENU menu); // closes it if it is open
+
+// --- window icons (window_icon.cpp) ---
+bool icon_defproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+void forget_window_icons(HWND hwnd);
+
 // --- hooks (hooks.cpp) ---
 void forget_dialog(HWND hwnd);
 void forget_control(HWND hwnd);

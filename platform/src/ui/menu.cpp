@@ -1,0 +1,138 @@
+// Menu handles and menu bars: LoadMenu builds a menu from a menu template,
+// SetMenu puts it above a top-level window's client area (the core reserves
+// the strip), DestroyWindow destroys a window's menu with it.
+#include "ui/ui.h"
+
+#include <map>
+
+namespace plat::ui {
+
+namespace {
+
+HandleTable<res::Menu, kTagMenu> g_menus;
+std::map<HWND, HMENU> g_bars; // top-level window -> its menu
+
+bool is_top_level(HWND hwnd) {
+    return !(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD);
+}
+
+void detach(HWND frame) {
+    g_bars.erase(frame);
+    set_menu_bar_height(frame, 0);
+}
+
+} // namespace
+
+const res::Menu* menu_data(HMENU menu) {
+    return g_menus.get(menu);
+}
+
+HMENU menu_of(HWND frame) {
+    auto it = g_bars.find(frame);
+    return it == g_bars.end() ? nullptr : it->second;
+}
+
+void forget_menu_window(HWND hwnd) {
+    auto it = g_bars.find(hwnd);
+    if (it == g_bars.end())
+        return;
+    HMENU menu = it->second;
+    g_bars.erase(it);
+    menu_going(menu);
+    g_menus.remove(menu); // a window's menu goes with it
+}
+
+// Creation with a menu handle attaches it; the bar is drawn on WM_NCPAINT.
+bool menu_defproc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        if (cs && !(cs->style & WS_CHILD) && cs->hMenu && menu_data(cs->hMenu))
+            SetMenu(hwnd, cs->hMenu);
+        return false; // the core's answer stands
+    }
+    if (msg == WM_NCPAINT && menu_of(hwnd)) {
+        paint_bar(hwnd, open_title_of(hwnd));
+        *result = 0;
+        return true;
+    }
+    return false;
+}
+
+} // namespace plat::ui
+
+using namespace plat;
+using namespace plat::ui;
+
+HMENU LoadMenu(HINSTANCE, LPCSTR name) {
+    if (!name || !IS_INTRESOURCE(name)) {
+        // Resources here are numbered; a named menu cannot be there.
+        SetLastError(name ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::span<const BYTE> bytes;
+    auto menu = std::make_unique<res::Menu>();
+    if (!res::find_module_resource(
+            RT_MENU, static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name)), &bytes) ||
+        !res::parse_menu(bytes, menu.get()))
+        return nullptr;
+    return g_menus.add<HMENU>(std::move(menu));
+}
+
+BOOL DestroyMenu(HMENU menu) {
+    if (!menu_data(menu)) {
+        SetLastError(ERROR_INVALID_MENU_HANDLE);
+        return FALSE;
+    }
+    menu_going(menu);
+    for (auto it = g_bars.begin(); it != g_bars.end();) {
+        HWND frame = it->first;
+        ++it;
+        if (menu_of(frame) == menu)
+            detach(frame);
+    }
+    g_menus.remove(menu);
+    return TRUE;
+}
+
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+    if (!IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (!is_top_level(hwnd)) {
+        SetLastError(ERROR_INVALID_PARAMETER); // only top-level windows have menu bars
+        return FALSE;
+    }
+    if (menu && !menu_data(menu)) {
+        SetLastError(ERROR_INVALID_MENU_HANDLE);
+        return FALSE;
+    }
+    if (HMENU old = menu_of(hwnd); old && old != menu)
+        menu_going(old);
+    if (!menu) {
+        detach(hwnd);
+        return TRUE;
+    }
+    g_bars[hwnd] = menu;
+    set_menu_bar_height(hwnd, bar_height());
+    DrawMenuBar(hwnd);
+    return TRUE;
+}
+
+HMENU GetMenu(HWND hwnd) {
+    if (!IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return menu_of(hwnd);
+}
+
+BOOL DrawMenuBar(HWND hwnd) {
+    if (!IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (menu_of(hwnd) && is_mapped(hwnd))
+        paint_bar(hwnd, open_title_of(hwnd));
+    return TRUE;
+}

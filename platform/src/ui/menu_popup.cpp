@@ -1,0 +1,120 @@
+// A menu's popup: an override-redirect X window made when the popup opens
+// and destroyed when it closes; it is not an HWND, so its events come to the
+// ui part through the core's X event hook.
+#include "ui/ui.h"
+
+namespace plat::ui {
+
+namespace {
+constexpr int kItemPadding = 3;     // pixels above and below an item's text
+constexpr int kSeparatorHeight = 8; // pixels
+constexpr int kTextLeft = 18;       // room for a check mark
+constexpr int kTextRight = 18;
+
+bool is_separator(const res::MenuItem& item) {
+    return (item.flags & MF_SEPARATOR) ||
+           (item.id == 0 && item.text.empty() && !(item.flags & MF_POPUP));
+}
+
+RECT item_rect(const Popup& p, int index) {
+    int y = kPopupBorder;
+    for (int i = 0; i < index; ++i)
+        y += popup_item_height(p.menu->children[static_cast<size_t>(i)]);
+    int width = p.rect.right - p.rect.left;
+    return {kPopupBorder, y, width - kPopupBorder,
+            y + popup_item_height(p.menu->children[static_cast<size_t>(index)])};
+}
+
+} // namespace
+
+bool item_enabled(const res::MenuItem& item) {
+    return !(item.flags & (MF_GRAYED | MF_DISABLED)) && !is_separator(item);
+}
+
+int popup_item_height(const res::MenuItem& item) {
+    return is_separator(item) ? kSeparatorHeight : menu_font().height() + 2 * kItemPadding;
+}
+
+bool open_popup(Popup& p, const res::MenuItem& menu, int rootX, int rootY) {
+    Display* d = display();
+    const Font& f = menu_font();
+    int width = 0, height = 2 * kPopupBorder;
+    for (const res::MenuItem& item : menu.children) {
+        width = std::max(width, text_width(f, parse_label(item.text).text));
+        height += popup_item_height(item);
+    }
+    width += kTextLeft + kTextRight + 2 * kPopupBorder;
+    int sw = DisplayWidth(d, screen()), sh = DisplayHeight(d, screen());
+    rootX = std::max(0, std::min(rootX, sw - width));
+    rootY = std::max(0, std::min(rootY, sh - height));
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.background_pixel =
+        pixel_for_colorref(DefaultVisual(d, screen()), GetSysColor(COLOR_MENU));
+    attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    XErrorTrap trap;
+    ::Window win =
+        XCreateWindow(d, RootWindow(d, screen()), rootX, rootY, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel | CWEventMask, &attrs);
+    if (trap.finish())
+        return false;
+    p.win = win;
+    p.rect = {rootX, rootY, rootX + width, rootY + height};
+    p.menu = &menu;
+    XMapRaised(d, win);
+    return true;
+}
+
+void close_popup(Popup& p) {
+    if (p.win && display()) {
+        XDestroyWindow(display(), p.win);
+        XFlush(display());
+    }
+    p = Popup{};
+}
+
+void paint_popup(const Popup& p, int highlighted) {
+    if (!p.win)
+        return;
+    Painter painter(p.win);
+    if (!painter.ok())
+        return;
+    RECT all{0, 0, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top};
+    painter.fill(all, GetSysColor(COLOR_MENU));
+    if (look_3d())
+        painter.bevel(all, true);
+    else
+        painter.frame(all, RGB(0, 0, 0));
+    const Font& f = menu_font();
+    for (size_t i = 0; i < p.menu->children.size(); ++i) {
+        const res::MenuItem& item = p.menu->children[i];
+        RECT r = item_rect(p, static_cast<int>(i));
+        if (is_separator(item)) {
+            int y = (r.top + r.bottom) / 2 - 1;
+            painter.fill({r.left + 1, y, r.right - 1, y + 1}, GetSysColor(COLOR_BTNSHADOW));
+            painter.fill({r.left + 1, y + 1, r.right - 1, y + 2}, GetSysColor(COLOR_BTNHIGHLIGHT));
+            continue;
+        }
+        bool lit = static_cast<int>(i) == highlighted;
+        if (lit)
+            painter.fill(r, GetSysColor(COLOR_HIGHLIGHT));
+        COLORREF color = !item_enabled(item) ? GetSysColor(COLOR_GRAYTEXT)
+                         : lit               ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                             : GetSysColor(COLOR_MENUTEXT);
+        painter.label(f, r.left + kTextLeft, r.top + kItemPadding, parse_label(item.text), color);
+    }
+}
+
+int popup_item_at(const Popup& p, int rootX, int rootY) {
+    if (!p.win || rootX < p.rect.left || rootX >= p.rect.right)
+        return -1;
+    for (size_t i = 0; i < p.menu->children.size(); ++i) {
+        RECT r = item_rect(p, static_cast<int>(i));
+        if (rootY >= p.rect.top + r.top && rootY < p.rect.top + r.bottom)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace plat::ui
