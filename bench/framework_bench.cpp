@@ -4,11 +4,13 @@
 // back; and a paint: invalidate, WM_PAINT, paint context, handler. The floor
 // for the event is the bare program's loop over the same event (XNextEvent,
 // then XPending to see that nothing more came), for the paint its loop's
-// XPending alone: the framework's own cost is what ours takes beyond it. Heap allocations are
-// counted by replacing the global operator new; a running program must make none per message.
+// XPending alone: the framework's own cost is what ours takes beyond it.
+// Heap allocations are counted by replacing the global operator new; a
+// running program must make none per message.
 //
-// Prints Google Benchmark's report on stderr and the result rows, in the
-// driver's Markdown table format, on stdout. Needs DISPLAY.
+// Times are processor time. Prints Google Benchmark's report on stderr and
+// the result rows, in the driver's Markdown table format, on stdout. Needs
+// DISPLAY.
 #include <benchmark/benchmark.h>
 
 #include "framework/afxwin.h"
@@ -236,7 +238,8 @@ Result result_of(const benchmark::BenchmarkReporter::Run& run) {
     Result r;
     r.ok = !run.error_occurred;
     r.error = run.error_message;
-    r.us = run.GetAdjustedRealTime() * 1e-3; // the time unit is ns
+    // Processor time: wall time also counts the waits for a busy machine.
+    r.us = run.GetAdjustedCPUTime() * 1e-3; // the time unit is ns
     auto found = run.counters.find("allocations");
     r.allocations = found == run.counters.end() ? 0 : found->second.value;
     return r;
@@ -264,7 +267,13 @@ void print_row(const char* what, const Result& ours, const Result* floor) {
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Medians of repetitions: the machine's other load comes and goes.
+    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=7"),
+                            const_cast<char*>("--benchmark_min_time=0.1"),
+                            const_cast<char*>("--benchmark_report_aggregates_only=true")};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     if (!PlatformOpenDisplay("framework_bench"))
         return 1;
     Windows windows;
@@ -279,7 +288,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     std::map<std::string, Result> results;
     for (const auto& run : collector.runs)
-        results[run.benchmark_name()] = result_of(run);
+        if (run.aggregate_name == "median")
+            results[run.run_name.str()] = result_of(run);
     print_row("framework: X event to handler and back (WM_MOUSEMOVE)",
               results["BM_XEventToHandler"], &results["BM_BareXlibEvent"]);
     print_row("framework: invalidation to paint handler and back (WM_PAINT, no OpenGL)",

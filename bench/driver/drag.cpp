@@ -32,19 +32,32 @@ void fake_move(Display* dpy, int x, int y) {
     XFlush(dpy);
 }
 
-// Frames presented in (from, to], and the median of their render times.
-void frames_between(FrameLogFile& log, std::uint32_t first, std::int64_t from, std::int64_t to,
-                    int& count, double& medianRenderMs) {
-    std::vector<double> render;
-    count = 0;
+// The frames presented in (from, to]: how many, the median of their render
+// times, and the median time from one swap returning to the next frame's
+// glClear (the loop between frames: input, paint dispatch, waiting).
+struct FrameSummary {
+    int count = 0;
+    double renderMs = 0, betweenMs = 0;
+};
+
+FrameSummary frames_between(FrameLogFile& log, std::uint32_t first, std::int64_t from,
+                            std::int64_t to) {
+    std::vector<double> render, between;
+    FrameSummary out;
+    std::int64_t previous = 0;
     for (std::uint32_t i = first; i < log.count(); ++i) {
         const FrameRecord& f = log.log().at(i);
         if (f.ns <= from || f.ns > to)
             continue;
         render.push_back(static_cast<double>(f.renderNs) / 1e6);
-        ++count;
+        if (previous)
+            between.push_back(static_cast<double>(f.ns - f.renderNs - previous) / 1e6);
+        previous = f.ns;
+        ++out.count;
     }
-    medianRenderMs = spread(render).median;
+    out.renderMs = spread(render).median;
+    out.betweenMs = spread(between).median;
+    return out;
 }
 
 // Time on a processor of all of a process's threads, from the scheduler.
@@ -116,9 +129,10 @@ DragResult drag(Session& s, Running& r, int moves, std::int64_t intervalNs) {
             sleep_ms(1);
     }
     s.x().button(1, false);
-    int count = 0;
-    frames_between(log, first, t0, tLast, count, out.renderMs);
-    out.fps = static_cast<double>(count) / (static_cast<double>(tLast - t0) / 1e9);
+    FrameSummary frames = frames_between(log, first, t0, tLast);
+    out.renderMs = frames.renderMs;
+    out.betweenMs = frames.betweenMs;
+    out.fps = static_cast<double>(frames.count) / (static_cast<double>(tLast - t0) / 1e9);
     if (!shown) {
         Angles now = last_angles(log);
         out.problem = "no frame with the final angles (last frame: " + std::to_string(now.x) +
@@ -130,7 +144,7 @@ DragResult drag(Session& s, Running& r, int moves, std::int64_t intervalNs) {
     return out;
 }
 
-double frame_cost_ms(Session& s, Running& r, int durationMs, std::int64_t intervalNs) {
+FrameCost frame_cost(Session& s, Running& r, int durationMs, std::int64_t intervalNs) {
     Display* dpy = s.x().display();
     FrameLogFile& log = r.frames();
     testsupport::XRect v = view_rect(s, r);
@@ -140,7 +154,7 @@ double frame_cost_ms(Session& s, Running& r, int durationMs, std::int64_t interv
     sleep_ms(20);
     const std::int64_t end = now_ns() + std::int64_t{durationMs} * kMs;
     const std::uint32_t first = log.count();
-    const std::int64_t cpu0 = cpu_ns(r.pid()) + cpu_ns(s.serverPid());
+    const std::int64_t program0 = cpu_ns(r.pid()), server0 = cpu_ns(s.serverPid());
     for (int i = 0;; ++i) {
         std::int64_t t = end - std::int64_t{durationMs} * kMs + i * intervalNs;
         if (t >= end)
@@ -150,11 +164,18 @@ double frame_cost_ms(Session& s, Running& r, int durationMs, std::int64_t interv
     }
     // The last frame the moves asked for.
     sleep_ms(30);
-    const std::int64_t cpu = cpu_ns(r.pid()) + cpu_ns(s.serverPid()) - cpu0;
+    const std::int64_t program = cpu_ns(r.pid()) - program0,
+                       server = cpu_ns(s.serverPid()) - server0;
     const std::uint32_t frames = log.count() - first;
     s.x().button(1, false);
     sleep_ms(10);
-    return frames > 0 ? static_cast<double>(cpu) / 1e6 / frames : 0.0;
+    FrameCost out;
+    if (frames == 0)
+        return out;
+    out.programMs = static_cast<double>(program) / 1e6 / frames;
+    out.serverMs = static_cast<double>(server) / 1e6 / frames;
+    out.totalMs = out.programMs + out.serverMs;
+    return out;
 }
 
 bool set_view_size(Session& s, Running& r, int width, int height) {

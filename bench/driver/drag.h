@@ -14,6 +14,7 @@ struct DragResult {
     std::string problem;
     double fps = 0;       // frames presented while the moves ran
     double renderMs = 0;  // median time from a frame's glClear to its swap returning
+    double betweenMs = 0; // median time from a swap returning to the next glClear
     double latencyMs = 0; // last move sent -> frame with the final angles presented
 };
 
@@ -25,7 +26,10 @@ DragResult drag(Session& s, Running& r, int moves, std::int64_t intervalNs);
 // the X server together, while moves of 2 pixels, left and right in turn,
 // arrive every intervalNs for durationMs: a frame costs its paint, its swap
 // and the handling of the moves it shows, wherever that work is done.
-double frame_cost_ms(Session& s, Running& r, int durationMs, std::int64_t intervalNs);
+struct FrameCost {
+    double totalMs = 0, programMs = 0, serverMs = 0;
+};
+FrameCost frame_cost(Session& s, Running& r, int durationMs, std::int64_t intervalNs);
 
 // Resizes r's top-level window so that its view gets width x height, and
 // waits until it has and a frame of the new size is presented.

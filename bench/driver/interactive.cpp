@@ -1,6 +1,7 @@
 #include "interactive.h"
 
 #include "drag.h"
+#include "stats.h"
 
 #include <cmath>
 #include <cstdio>
@@ -40,19 +41,39 @@ std::string size_text(int w, int h) {
     return std::to_string(w) + "x" + std::to_string(h);
 }
 
-// Frame cost of both at their current size, in turns: {ours, bare}.
-void frame_costs(Session& s, Pair& p, const InteractivePlan& plan, std::vector<double> out[2]) {
+// Frame costs of both at their current size, measured in turns; [0] ours, [1] bare.
+struct Costs {
+    std::vector<double> total[2], program[2], server[2];
+};
+
+Costs frame_costs(Session& s, Pair& p, const InteractivePlan& plan) {
+    Costs c;
     for (int round = 0; round < plan.frameCostRounds; ++round)
         for (int k = 0; k < 2; ++k) {
             int i = (k + round) % 2;
-            out[i].push_back(frame_cost_ms(s, p[i], plan.frameCostMs, plan.frameInputIntervalNs));
+            FrameCost f = frame_cost(s, p[i], plan.frameCostMs, plan.frameInputIntervalNs);
+            c.total[i].push_back(f.totalMs);
+            c.program[i].push_back(f.programMs);
+            c.server[i].push_back(f.serverMs);
         }
+    return c;
+}
+
+// One line of the split table: where a frame's processor time is spent.
+std::string split_row(const std::string& size, const Costs& c) {
+    char line[256];
+    std::snprintf(line, sizeof line, "| %s | %.3f | %.3f | %.3f | %.3f |\n", size.c_str(),
+                  spread(c.program[0]).median, spread(c.server[0]).median,
+                  spread(c.program[1]).median, spread(c.server[1]).median);
+    return line;
 }
 
 } // namespace
 
 void interactive_rows(Table& t, Session& s, const Target& ours, const Target& bare,
-                      const InteractivePlan& plan) {
+                      const InteractivePlan& plan, std::string& split) {
+    split = "\n| CPU per frame, ms (median) | ours: program | ours: X server | bare: program | "
+            "bare: X server |\n|---|---|---|---|---|\n";
     // A drag draws the cube in states the first frame did not: compile their
     // shaders into the cache first, in processes of their own, or the first
     // program to meet them would pay in time and in peak memory.
@@ -70,7 +91,7 @@ void interactive_rows(Table& t, Session& s, const Target& ours, const Target& ba
     testsupport::XRect start = s.x().geometry(p[0].view());
 
     std::fprintf(stderr, "bench: drag, %d x %d moves each\n", plan.drags, plan.dragMoves);
-    std::vector<double> fps[2], latency[2], render[2];
+    std::vector<double> fps[2], latency[2], render[2], between[2];
     for (int round = 0; round < plan.drags; ++round)
         for (int k = 0; k < 2; ++k) {
             int i = (k + round) % 2;
@@ -78,14 +99,15 @@ void interactive_rows(Table& t, Session& s, const Target& ours, const Target& ba
             if (!r.ok) {
                 std::fprintf(stderr, "bench: drag on %s: %s\n", p[i].target().label.c_str(),
                              r.problem.c_str());
-                r.fps = r.latencyMs = r.renderMs = std::nan("");
+                r.fps = r.latencyMs = r.renderMs = r.betweenMs = std::nan("");
             }
             fps[i].push_back(r.fps);
             latency[i].push_back(r.latencyMs);
             render[i].push_back(r.renderMs);
+            between[i].push_back(r.betweenMs);
         }
-    std::vector<double> cost[2];
-    frame_costs(s, p, plan, cost);
+    const Costs cost = frame_costs(s, p, plan);
+    split += split_row(size_text(start.width, start.height), cost);
     const std::string at = " (" + size_text(start.width, start.height) + ")";
     t.ratio("frames per second during a drag" + at, fps[0], fps[1], "fps", 0.95, true);
     // One frame: the bare program's time from glClear to the swap returning.
@@ -94,9 +116,11 @@ void interactive_rows(Table& t, Session& s, const Target& ours, const Target& ba
     std::snprintf(target, sizeof target, "<= %.2f ms (bare frame %.2f + 1)", frame + 1, frame);
     t.bound("last move to final frame" + at, spread(latency[0]), spread(latency[1]), "ms",
             frame + 1, target);
+    t.info("drag: from a swap to the next frame's glClear" + at, between[0], between[1], "ms");
+    t.info("drag: from a frame's glClear to its swap" + at, render[0], render[1], "ms");
     t.ratio("peak RSS after the drags", {static_cast<double>(p[0].peakRssKb())},
             {static_cast<double>(p[1].peakRssKb())}, "kB", 1.05);
-    t.ratio("CPU per frame" + at, cost[0], cost[1], "ms", 1.05);
+    t.ratio("CPU per frame" + at, cost.total[0], cost.total[1], "ms", 1.05);
 
     const int sizes[][2] = {{64, 64}, {160, 120}, {320, 240}, {640, 480}, {1280, 960}};
     for (const auto& sz : sizes) {
@@ -106,9 +130,9 @@ void interactive_rows(Table& t, Session& s, const Target& ours, const Target& ba
             t.missing(name, "the windows did not take the size");
             continue;
         }
-        std::vector<double> c[2];
-        frame_costs(s, p, plan, c);
-        t.ratio(name, c[0], c[1], "ms", 1.05);
+        const Costs c = frame_costs(s, p, plan);
+        split += split_row(size_text(sz[0], sz[1]), c);
+        t.ratio(name, c.total[0], c.total[1], "ms", 1.05);
     }
 }
 

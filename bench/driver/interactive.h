@@ -5,18 +5,21 @@
 #include "session.h"
 #include "table.h"
 
+#include <string>
+
 namespace vbench {
 
 struct InteractivePlan {
-    int drags = 3;
+    int drags = 5;
     int dragMoves = 2000;
     std::int64_t dragIntervalNs = 1000000;      // 1 ms: a 1000 Hz mouse
     std::int64_t frameInputIntervalNs = 500000; // 2000 moves a second
     int frameCostMs = 200;
-    int frameCostRounds = 7;
+    int frameCostRounds = 9;
 };
 
+// split: a second table, where the processor time of a frame goes.
 void interactive_rows(Table& t, Session& s, const Target& ours, const Target& bare,
-                      const InteractivePlan& plan);
+                      const InteractivePlan& plan, std::string& split);
 
 } // namespace vbench

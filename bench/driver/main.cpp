@@ -1,8 +1,8 @@
 // Runs every measurement against the bare program and prints the table:
 //   vbench [--runs N] [--drags N] [--calibrate]
 // Start-up and memory at the first frame: N interleaved runs of each program
-// and its bare twin (default 15). Drag, memory after it and frame cost per
-// window size: ours and the bare cube side by side, in turns (N drags, 3).
+// and its bare twin (default 21). Drag, memory after it and frame cost per
+// window size: ours and the bare cube side by side, in turns (N drags, 5).
 // --calibrate measures a second bare program in place of ours: the ratios
 // then show how far this machine's noise alone moves them.
 #include "interactive.h"
@@ -79,7 +79,7 @@ bool probe(Session& s, const Target& t, Size& size, unsigned long& visual) {
 }
 
 struct Options {
-    int runs = 15, drags = 3;
+    int runs = 21, drags = 5;
     bool calibrate = false;
 };
 
@@ -201,10 +201,11 @@ int main(int argc, char** argv) {
     std::vector<StartupResult> steps;
     startup_rows(t, s, "Vantric4", have4 ? &v4 : nullptr, bareCube, opt.runs, steps);
     startup_rows(t, s, "Vantric2", have2 ? &v2 : nullptr, bareTriangle, opt.runs, steps);
+    std::string split;
     if (have4) {
         InteractivePlan plan;
         plan.drags = opt.drags;
-        interactive_rows(t, s, v4, bareCube, plan);
+        interactive_rows(t, s, v4, bareCube, plan, split);
     } else {
         t.missing("drag, memory after it, frame cost", "Vantric4 is not built yet");
     }
@@ -220,6 +221,7 @@ int main(int argc, char** argv) {
     std::printf("- load average (1 minute) at the start %s, at the end %s, on %ld processors\n\n",
                 loadStart.c_str(), load_average().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
     t.print();
+    std::printf("%s", split.c_str());
     if (!steps.empty())
         print_steps(steps);
     return 0;

@@ -57,6 +57,16 @@ void Table::bound(const std::string& what, const Spread& ours, const Spread& bar
     missed_ += met ? 0 : 1;
 }
 
+void Table::info(const std::string& what, const std::vector<double>& ours,
+                 const std::vector<double>& bare, const std::string& unit) {
+    const Spread o = spread(ours), b = spread(bare);
+    char ratio[32] = "-";
+    if (b.median > 0)
+        std::snprintf(ratio, sizeof ratio, "%.3f", o.median / b.median);
+    rows_.push_back(
+        {what, format_spread(o, unit), format_spread(b, unit), ratio, "(explains)", "-"});
+}
+
 void Table::raw(const std::string& line) {
     raw_.push_back(line);
     missed_ += line.find("| **no**") != std::string::npos ? 1 : 0;

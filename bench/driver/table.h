@@ -25,6 +25,9 @@ public:
     // A row made elsewhere, in this table's format; a last column of
     // "**no**..." counts as a missed target.
     void raw(const std::string& line);
+    // A row that explains others and has no target of its own.
+    void info(const std::string& what, const std::vector<double>& ours,
+              const std::vector<double>& bare, const std::string& unit);
     // A row that could not be measured, and why.
     void missing(const std::string& what, const std::string& why);
     void print() const;

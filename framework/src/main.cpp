@@ -19,11 +19,3 @@ int main(int argc, char** argv) {
     }
     return WinMain(GetModuleHandle(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-// A program's stderr carries its own lines only: the leak checker passes over
-// some libraries' blocks (see the platform's suppressions) without listing them.
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
-#endif

@@ -1,7 +1,7 @@
 // The programs' tests share one private Xvfb per test executable.
-#include <gtest/gtest.h>
-
 #include "xvfb.h"
+
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

@@ -72,10 +72,8 @@ XRect Program::menuBar() {
 }
 
 bool Program::setViewSize(int width, int height) {
-    // The view starts below the menu bar; its own height is no measure when the
-    // client area is empty (an X window is at least 1 pixel high).
     XRect f = x_.geometry(frame_), v = view();
-    x_.resize(frame_, width + (f.width - v.width), height + (v.y - f.y));
+    x_.resize(frame_, width + (f.width - v.width), height + (f.height - v.height));
     bool ok = testsupport::XDriver::waitUntil([&] {
         XRect now = view();
         return now.width == width && now.height == height;
