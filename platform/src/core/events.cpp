@@ -198,7 +198,9 @@ void on_client_message(const XClientMessageEvent& e) {
         return;
     auto protocol = static_cast<Atom>(e.data.l[0]);
     if (protocol == atom("WM_DELETE_WINDOW")) {
-        if (takes_input(hwnd))
+        // The close box belongs to top-level windows; any client can send
+        // this to a child window, which must not close for it.
+        if (mapped_top_level(hwnd) && takes_input(hwnd))
             queue_input({hwnd, WM_CLOSE, 0, 0, now_ms(), g_pointer});
     } else if (protocol == atom("_NET_WM_PING")) {
         // Hand the ping back to the root window: we are alive.
