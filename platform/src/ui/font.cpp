@@ -142,10 +142,21 @@ int text_width(const Font& f, std::string_view utf8) {
         return 0;
     if (!f.xft)
         return f.aveCharWidth * static_cast<int>(utf8.size());
-    XGlyphInfo extents{};
-    XftTextExtentsUtf8(display(), f.xft, reinterpret_cast<const FcChar8*>(utf8.data()),
-                       static_cast<int>(utf8.size()), &extents);
-    return extents.xOff;
+    // Xft adds advances up in a 16-bit short: long text is measured in
+    // pieces, each cut before a UTF-8 lead byte.
+    constexpr size_t kPiece = 1024;
+    int width = 0;
+    while (!utf8.empty()) {
+        size_t n = std::min(utf8.size(), kPiece);
+        while (n < utf8.size() && n > 1 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+            --n;
+        XGlyphInfo extents{};
+        XftTextExtentsUtf8(display(), f.xft, reinterpret_cast<const FcChar8*>(utf8.data()),
+                           static_cast<int>(n), &extents);
+        width += extents.xOff;
+        utf8.remove_prefix(n);
+    }
+    return width;
 }
 
 } // namespace plat::ui

@@ -24,7 +24,25 @@ res::Dialog box_template(const std::string& caption, const std::string& text) {
     const Font& f = default_dialog_font();
     Display* d = display();
     int maxWidth = std::min(kMaxTextChars * f.aveCharWidth, DisplayWidth(d, screen()) * 3 / 4);
-    std::vector<std::string> lines = wrap_text(f, text, maxWidth);
+    // A box taller than the screen would hide its own button: it shows the
+    // lines that fit in half the screen, the last one ending in "...".
+    size_t maxLines = static_cast<size_t>(std::max(1, DisplayHeight(d, screen()) / 2 / f.height()));
+    std::vector<std::string> lines = wrap_text(f, text, maxWidth, maxLines);
+    std::string shown = text;
+    if (lines.size() > maxLines) {
+        lines.resize(maxLines);
+        std::string& last = lines.back();
+        do {
+            while (!last.empty() && (static_cast<unsigned char>(last.back()) & 0xC0) == 0x80)
+                last.pop_back();
+            if (!last.empty())
+                last.pop_back();
+        } while (!last.empty() && text_width(f, last + "...") > maxWidth);
+        last += "...";
+        shown = lines[0];
+        for (size_t i = 1; i < lines.size(); ++i)
+            shown += "\n" + lines[i];
+    }
     int textWidth = 0;
     for (const std::string& line : lines)
         textWidth = std::max(textWidth, text_width(f, line));
@@ -46,7 +64,7 @@ res::Dialog box_template(const std::string& caption, const std::string& text) {
     label.cy = textCy;
     label.id = 0xFFFF;
     label.windowClass.id = kStaticOrdinal;
-    label.title.name = text;
+    label.title.name = shown;
     res::DialogItem ok;
     ok.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON;
     ok.x = static_cast<short>((t.cx - kButtonWidth) / 2);

@@ -56,10 +56,14 @@ Label parse_label(std::string_view raw, bool prefixes) {
     return l;
 }
 
-std::vector<std::string> wrap_text(const Font& f, std::string_view text, int maxWidth) {
+std::vector<std::string> wrap_text(const Font& f, std::string_view text, int maxWidth,
+                                   size_t maxLines) {
     std::vector<std::string> lines;
+    // Every character advances at least a pixel and takes at most 4 bytes:
+    // more bytes than this cannot fit, and need no measuring.
+    const size_t fitBytes = 4 * static_cast<size_t>(std::max(maxWidth, 1));
     size_t start = 0;
-    while (start <= text.size()) {
+    while (start <= text.size() && lines.size() <= maxLines) {
         size_t newline = text.find('\n', start);
         std::string_view paragraph = text.substr(
             start, newline == std::string_view::npos ? std::string_view::npos : newline - start);
@@ -75,12 +79,12 @@ std::vector<std::string> wrap_text(const Font& f, std::string_view text, int max
             lines.push_back(std::move(line));
             line.clear();
         };
-        while (i < paragraph.size()) {
+        while (i < paragraph.size() && lines.size() <= maxLines) {
             size_t wordEnd = std::min(paragraph.find(' ', i), paragraph.size());
             std::string_view word = paragraph.substr(i, wordEnd - i);
-            std::string candidate = line + std::string(word);
-            if (text_width(f, candidate) <= maxWidth) {
-                line = std::move(candidate);
+            if (line.size() + word.size() <= fitBytes &&
+                text_width(f, line + std::string(word)) <= maxWidth) {
+                line += word;
                 for (i = wordEnd; i < paragraph.size() && paragraph[i] == ' '; ++i)
                     line += ' ';
             } else if (!line.empty()) {

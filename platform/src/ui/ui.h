@@ -8,6 +8,7 @@
 
 #include <X11/Xft/Xft.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,8 +47,10 @@ struct Label {
 Label parse_label(std::string_view raw, bool prefixes = true);
 
 // Lines of text broken at spaces (or inside a word too long for a line) so
-// that each fits in maxWidth pixels; '\n' always breaks.
-std::vector<std::string> wrap_text(const Font& f, std::string_view text, int maxWidth);
+// that each fits in maxWidth pixels; '\n' always breaks. Stops once it has
+// more than maxLines lines.
+std::vector<std::string> wrap_text(const Font& f, std::string_view text, int maxWidth,
+                                   size_t maxLines = SIZE_MAX);
 
 // --- drawing (painter.cpp) ---
 
