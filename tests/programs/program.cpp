@@ -24,6 +24,11 @@ int channel_distance(std::uint32_t a, std::uint32_t b) {
     return best;
 }
 
+std::vector<std::string> with_program(const std::string& exe, std::vector<std::string> args) {
+    args.insert(args.begin(), exe);
+    return args;
+}
+
 // The largest mapped window below `win`, searched depth first.
 void largest_descendant(Display* dpy, ::Window win, ::Window* best, long* bestArea) {
     ::Window root, parent, *kids = nullptr;
@@ -48,10 +53,19 @@ void largest_descendant(Display* dpy, ::Window win, ::Window* best, long* bestAr
 } // namespace
 
 Program::Program(const std::string& exe, std::map<std::string, std::optional<std::string>> env)
-    : child_({exe}, std::move(env)), x_(display_name()) {}
+    : Program(exe, {}, std::move(env)) {}
+
+Program::Program(const std::string& exe, std::vector<std::string> args,
+                 std::map<std::string, std::optional<std::string>> env)
+    : child_(with_program(exe, std::move(args)), std::move(env)), x_(display_name()) {}
+
+bool Program::ours(::Window win) {
+    auto pid = x_.cardinals(win, "_NET_WM_PID");
+    return pid.size() == 1 && pid[0] == child_.pid();
+}
 
 bool Program::waitForFrame(const std::string& caption) {
-    auto win = x_.waitForTitle(caption);
+    auto win = x_.waitForWindow([&](::Window w) { return x_.title(w) == caption && ours(w); });
     if (!win)
         return false;
     frame_ = *win;
@@ -147,7 +161,8 @@ std::optional<::Window> Program::popup() {
 }
 
 std::optional<::Window> Program::waitForDialog(const std::string& title) {
-    return x_.waitForWindow([&](::Window w) { return w != frame_ && x_.title(w) == title; });
+    return x_.waitForWindow(
+        [&](::Window w) { return w != frame_ && x_.title(w) == title && ours(w); });
 }
 
 testsupport::ChildResult Program::finish(std::chrono::milliseconds limit) {

@@ -20,7 +20,12 @@ public:
     // Starts `exe` on DISPLAY; extraEnv is added to the environment.
     explicit Program(const std::string& exe,
                      std::map<std::string, std::optional<std::string>> extraEnv = {});
+    // The same with command-line arguments.
+    Program(const std::string& exe, std::vector<std::string> args,
+            std::map<std::string, std::optional<std::string>> extraEnv = {});
 
+    // Windows are the program's own by their _NET_WM_PID, so that several
+    // programs can run on one display.
     // Waits for the main window with this caption; false if it never came.
     bool waitForFrame(const std::string& caption);
     ::Window frame() const { return frame_; }
@@ -48,6 +53,7 @@ public:
     pid_t pid() const { return child_.pid(); }
 
 private:
+    bool ours(::Window win);
     testsupport::Child child_;
     testsupport::XDriver x_;
     ::Window frame_ = 0;

@@ -1,0 +1,239 @@
+// Faults a program meets as it starts: no display to open, a bad command
+// line, a settings file that is damaged or cannot be read. Each row runs the
+// real executable and checks its status, its stderr and what it shows.
+// Xlib's macros (None, Bool) break gtest: gtest comes first.
+#include <gtest/gtest.h>
+
+#include "program.h"
+#include "reliability.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace reliability;
+using programs::Program;
+using testsupport::RunChild;
+
+namespace {
+
+class StartFaults : public EachProgram {};
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// Well-formed UTF-8: the right number of continuation bytes after each lead,
+// no overlong forms, nothing beyond U+10FFFF, no surrogates.
+bool isUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+        unsigned char lead = byte(i);
+        size_t n = lead < 0x80                   ? 1
+                   : lead >= 0xC2 && lead < 0xE0 ? 2
+                   : lead >= 0xE0 && lead < 0xF0 ? 3
+                   : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                 : 0;
+        if (n == 0 || i + n > text.size())
+            return false;
+        char32_t c = n == 1 ? lead : lead & (0x7F >> n);
+        for (size_t k = 1; k < n; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (byte(i + k) & 0x3F);
+        }
+        if ((n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+            (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_P(StartFaults, NoDisplayIsOneLineNamingItAndStatusOne) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> display;
+    };
+    const Case cases[] = {
+        {"DISPLAY unset", std::nullopt},
+        {"DISPLAY empty", ""},
+        {"no server on the display", unservedDisplay()},
+        {"not a display name", "no-display-here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = RunChild({prog().exe}, {{"DISPLAY", c.display}}, std::chrono::seconds(10));
+        EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_TRUE(contains(r.err, "\"" + c.display.value_or("") + "\"")) << r.err;
+        EXPECT_LT(r.elapsed, std::chrono::seconds(1));
+    }
+}
+
+// A file the program cannot open as its document: a box naming the file and
+// the reason, nothing else on screen, status 1 once the box is closed.
+TEST_P(StartFaults, DocumentThatCannotBeOpenedIsOneBoxAndStatusOne) {
+    ScratchDir dir("args");
+    writeFile(dir / "locked.doc", "contents\n");
+    chmod((dir / "locked.doc").c_str(), 0);
+    struct Case {
+        const char* what;
+        std::string arg;
+        const char* reason;
+        bool dropReadOverride;
+    };
+    const Case cases[] = {
+        {"no such file", dir / "missing.doc", "No such file or directory", false},
+        {"a directory", dir.path(), "Is a directory", false},
+        {"an unreadable file", dir / "locked.doc", "Permission denied", true},
+        {"a name longer than a path may be", dir / std::string(100000, 'n'), "File name too long",
+         false},
+        {"invalid UTF-8, no such file", dir / "\xff\xfe\xc3(\x80.doc", "No such file or directory",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> argv{prog().exe, c.arg};
+        if (c.dropReadOverride)
+            argv = withoutReadOverride(argv);
+        Program p(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()));
+        // The box is answered meanwhile: finish() reads the program's stderr,
+        // and a line longer than a pipe holds would block it until then.
+        std::optional<::Window> box;
+        std::vector<std::string> others;
+        testsupport::XRect where, screen;
+        std::thread answer([&] {
+            box = p.waitForDialog(prog().appName);
+            if (!box)
+                return;
+            for (::Window w : p.x().topLevels())
+                if (w != *box)
+                    others.push_back(p.x().title(w));
+            where = p.x().geometry(*box);
+            screen = p.x().geometry(p.x().root());
+            p.x().tap("Return");
+        });
+        auto r = p.finish();
+        answer.join();
+        ASSERT_TRUE(box.has_value()) << "the box";
+        EXPECT_EQ(others, std::vector<std::string>{}) << "nothing else on screen";
+        EXPECT_TRUE(where.x >= 0 && where.y >= 0 && where.x + where.width <= screen.width &&
+                    where.y + where.height <= screen.height)
+            << "the box fits on the screen";
+        EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
+        EXPECT_EQ(lineCount(r.err), 1) << r.err.substr(0, 400);
+        EXPECT_EQ(r.err.rfind(std::string(prog().appName) + ": ", 0), 0u) << r.err.substr(0, 400);
+        EXPECT_TRUE(contains(r.err, c.arg)) << r.err.substr(0, 400);
+        EXPECT_TRUE(contains(r.err, c.reason)) << r.err.substr(0, 400);
+    }
+}
+
+TEST_P(StartFaults, UnknownOptionIsAUsageLineAndStatusTwo) {
+    for (const std::string& option :
+         std::vector<std::string>{"--frobnicate", "-x", "--" + std::string(100000, 'o')}) {
+        SCOPED_TRACE(option.substr(0, 20));
+        auto r = RunChild({prog().exe, option});
+        EXPECT_TRUE(r.exited && r.status == 2) << "status " << r.status << ", signal " << r.signal;
+        EXPECT_EQ(lineCount(r.err), 1) << r.err.substr(0, 400);
+        EXPECT_TRUE(contains(r.err, "usage:")) << r.err.substr(0, 400);
+        EXPECT_TRUE(contains(r.err, option)) << r.err.substr(0, 400);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// A document whose name is not UTF-8 opens like any other and stays as it was.
+TEST_P(StartFaults, DocumentNamedInInvalidUtf8Opens) {
+    ScratchDir dir("utf8");
+    std::string name = "\xff\xfe\xc3(\x80.doc";
+    writeFile(dir / name, "not read\n");
+    std::string before = snapshot(dir.path());
+    Program p(prog().exe, {dir / name});
+    auto frame = p.x().waitForWindow([&](::Window w) {
+        std::string t = p.x().title(w);
+        std::string tail = std::string(" - ") + prog().name;
+        return t.size() > tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0;
+    });
+    ASSERT_TRUE(frame.has_value());
+    std::string title = p.x().title(*frame);
+    EXPECT_NE(title, caption());
+    EXPECT_TRUE(isUtf8(title)) << "window managers expect UTF-8 in _NET_WM_NAME";
+    p.x().close(*frame);
+    auto r = p.finish();
+    EXPECT_TRUE(r.exited && r.status == 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, StartFaults, testing::ValuesIn(kPrograms), programName);
+
+// The cube program reads its settings file (the other has none). Whatever
+// is in its place, it starts with the defaults, writes nothing and ends well.
+TEST(SettingsFaults, DamagedOrUnreadableSettingsGiveDefaultsAndNoWrite) {
+    ScratchDir dir("settings");
+    const std::string file = dir / "config/Local AppWizard-Generated Applications/Vantric4.ini";
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage += static_cast<char>((i * 7919) & 0xFF);
+    std::string huge;
+    while (huge.size() < (1u << 20))
+        huge += "[Settings]\nentry=value\n";
+
+    struct Case {
+        const char* what;
+        void (*prepare)(const std::string& file, const std::string& content);
+        std::string content;
+        bool relativeConfigHome;
+        bool dropReadOverride;
+    };
+    auto write = [](const std::string& f, const std::string& c) { writeFile(f, c); };
+    auto directory = [](const std::string& f, const std::string&) {
+        std::filesystem::create_directories(f + "/inner");
+    };
+    auto loop = [](const std::string& f, const std::string&) {
+        std::filesystem::create_directories(std::filesystem::path(f).parent_path());
+        std::filesystem::create_symlink(std::filesystem::path(f).filename(), f);
+    };
+    auto locked = [](const std::string& f, const std::string& c) {
+        writeFile(f, c);
+        chmod(f.c_str(), 0);
+    };
+    const Case cases[] = {
+        {"damaged text", write, "[Settings\nno equals sign here\n=\n", false, false},
+        {"binary bytes", write, garbage, false, false},
+        {"larger than any settings file", write, huge, false, false},
+        {"a directory in its place", directory, "", false, false},
+        {"a link to itself", loop, "", false, false},
+        {"unreadable", locked, "[Settings]\nentry=1\n", false, true},
+        {"XDG_CONFIG_HOME relative", write, "[Settings]\nentry=1\n", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir / "home/.config");
+        std::filesystem::create_directories(dir / "cwd/relative");
+        c.prepare(file, c.content);
+        // Mesa and fontconfig keep caches of their own: not ours to judge.
+        std::string before = snapshot(dir.path(), {"cache"});
+        std::vector<std::string> argv{VANTRIC4_EXE};
+        if (c.dropReadOverride)
+            argv = withoutReadOverride(argv);
+        std::string here = std::filesystem::current_path();
+        std::filesystem::current_path(dir / "cwd"); // where a relative folder would land
+        Program p(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()),
+                  {{"HOME", dir / "home"},
+                   {"XDG_CONFIG_HOME", c.relativeConfigHome ? "relative" : dir / "config"},
+                   {"XDG_CACHE_HOME", dir / "cache"}});
+        std::filesystem::current_path(here);
+        ASSERT_TRUE(p.waitForFrame("Untitled - Vantric4"));
+        EXPECT_TRUE(showsFacing(p, kBlue)) << "the cube in its starting position";
+        p.x().close(p.frame());
+        auto r = p.finish();
+        EXPECT_TRUE(r.exited && r.status == 0) << "status " << r.status << ", signal " << r.signal;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(snapshot(dir.path(), {"cache"}), before) << "nothing written";
+    }
+}
