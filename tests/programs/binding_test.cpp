@@ -109,13 +109,15 @@ TEST_P(Binding, CallsBoxAndState) {
     } else {
         EXPECT_TRUE(boxes.empty()) << boxes[0].text;
     }
-    if (c.pixelFormat == -1)
+    if (c.pixelFormat == -1) {
         EXPECT_GT(view->m_nPixelFormat, 1);
-    else
+    } else {
         EXPECT_EQ(view->m_nPixelFormat, c.pixelFormat);
+    }
     EXPECT_EQ(view->m_hRC != nullptr, c.context);
-    if (c.context && c.box == nullptr)
+    if (c.context && c.box == nullptr) {
         EXPECT_EQ(wglGetCurrentContext(), view->m_hRC);
+    }
 
     EXPECT_TRUE(IsWindow(view->GetSafeHwnd()));
 
@@ -128,7 +130,9 @@ TEST_P(Binding, CallsBoxAndState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Binding, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& c) {
+                             return std::string(c.param.name);
+                         });
 
 TEST(BindingStyle, ClipStylesAreOnlyAdded) {
     struct StyleCase {

@@ -1,9 +1,10 @@
 // The lit cube on the real Vantric4: the face colour the lighting gives, the
 // turn a left drag makes, the zoom of a right drag, and a drag that ends
 // outside the window.
-#include "program.h"
-
+// Xlib's macros (None, Bool) break gtest: gtest comes first.
 #include <gtest/gtest.h>
+
+#include "program.h"
 
 #include <cmath>
 

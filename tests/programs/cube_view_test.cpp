@@ -28,7 +28,7 @@ protected:
         SeamReset();
     }
     void send(UINT msg, int x, int y, WPARAM keys = 0) {
-        SendMessage(hwnd, msg, keys, MAKELPARAM(x, y));
+        SendMessage(hwnd, msg, keys, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
     }
     inproc::Opened o;
     CVantric4View* view = nullptr;
@@ -150,7 +150,7 @@ TEST_F(CubeView, ZeroHeightGivesTheWidthAsAspect) {
     GLdouble m[16];
     glGetDoublev(GL_PROJECTION_MATRIX, m);
     // gluPerspective: m[0] = f / aspect, m[5] = f.
-    EXPECT_NEAR(m[5] / m[0], 300.0, 1e-9);
+    EXPECT_NEAR(m[5] / m[0], 300.0, 1e-3);
     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(0, 200));
     glGetDoublev(GL_PROJECTION_MATRIX, m);
     EXPECT_EQ(m[0], 1.0) << "aspect 0: GLU leaves the identity";

@@ -68,6 +68,6 @@ int main(int argc, char** argv) {
     if (!testsupport::StartSharedXvfb())
         return 1;
     AfxSetArguments(1, argv); // gtest's own options are not the program's
-    WinMain(GetModuleHandle(nullptr), nullptr, argv[0] + std::strlen(argv[0]), SW_SHOW);
+    AfxWinMain(GetModuleHandle(nullptr), nullptr, argv[0] + std::strlen(argv[0]), SW_SHOW);
     return theApp.m_nTestResult;
 }

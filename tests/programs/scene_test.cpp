@@ -57,8 +57,9 @@ TEST(Scene, SixFacesWithAMaterialBeforeTheFirstOfEachPair) {
     size_t i = 0;
     for (int face = 0; face < 6; ++face) {
         SCOPED_TRACE(face + 1);
-        if (face % 2 == 0)
+        if (face % 2 == 0) {
             ASSERT_EQ(faces.at(i++), materials[face / 2]);
+        }
         EXPECT_EQ(faces.at(i++), "glBegin 9");
         EXPECT_EQ(faces.at(i++), std::string("glNormal3d ") + normals[face]);
         EXPECT_EQ(faces.at(i++), std::string("glVertex3d ") + firstVertex[face]);

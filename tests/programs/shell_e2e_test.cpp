@@ -1,10 +1,11 @@
 // What both programs share, on the real executables: caption, window class,
 // icon, the About box by mouse and keyboard, every way out of it, the ways
 // to end the program, and a display without GLX.
+// Xlib's macros (None, Bool) break gtest: gtest comes first.
+#include <gtest/gtest.h>
+
 #include "program.h"
 #include "xvfb.h"
-
-#include <gtest/gtest.h>
 
 #include <set>
 
@@ -65,8 +66,8 @@ TEST_P(Shell, MainWindowShowsCaptionClassAndIcon) {
     // Both images of icon group 128: width, height, then ARGB per pixel.
     auto icon = p.x().cardinals(p.frame(), "_NET_WM_ICON");
     ASSERT_EQ(icon.size(), size_t{2 + 32 * 32 + 2 + 16 * 16});
-    std::set<std::pair<long, long>> sizes{
-        {icon[0], icon[1]}, {icon[2 + icon[0] * icon[1]], icon[3 + icon[0] * icon[1]]}};
+    auto second = static_cast<size_t>(2 + icon[0] * icon[1]);
+    std::set<std::pair<long, long>> sizes{{icon[0], icon[1]}, {icon[second], icon[second + 1]}};
     EXPECT_EQ(sizes, (std::set<std::pair<long, long>>{{16, 16}, {32, 32}}));
     p.x().close(p.frame());
     auto r = p.finish();
@@ -174,4 +175,6 @@ TEST_P(Shell, DisplayWithoutGlxShowsTheBindingBoxAndRunsOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Shell, testing::ValuesIn(kPrograms),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& c) {
+                             return std::string(c.param.name);
+                         });

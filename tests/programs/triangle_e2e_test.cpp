@@ -1,8 +1,9 @@
 // The triangle on the real Vantric2: where its corners land at two client
 // sizes, the blend between them, the black around it, and repaints.
-#include "program.h"
-
+// Xlib's macros (None, Bool) break gtest: gtest comes first.
 #include <gtest/gtest.h>
+
+#include "program.h"
 
 #include <array>
 #include <cmath>
@@ -88,6 +89,7 @@ TEST(Triangle, CornersLandOnTheirPixelsStretchedToTheClientArea) {
     ASSERT_TRUE(p.setViewSize(500, 500));
     check_picture(p, 500, 500);
     auto first = p.x().grab(p.view());
+    testsupport::XRect frame500 = p.x().geometry(p.frame());
 
     ASSERT_TRUE(p.setViewSize(1000, 250));
     check_picture(p, 1000, 250);
@@ -97,7 +99,12 @@ TEST(Triangle, CornersLandOnTheirPixelsStretchedToTheClientArea) {
     p.x().resize(p.frame(), 600, bar.height);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(p.running());
-    ASSERT_TRUE(p.setViewSize(500, 500));
+    p.x().resize(p.frame(), frame500.width, frame500.height);
+    ASSERT_TRUE(testsupport::XDriver::waitUntil([&] {
+        testsupport::XRect v = p.view();
+        return v.width == 500 && v.height == 500;
+    }));
+    p.settle();
     EXPECT_EQ(p.x().grab(p.view()), first) << "the same picture at the same size";
 
     p.x().close(p.frame());

@@ -149,12 +149,3 @@ int text_width(const Font& f, std::string_view utf8) {
 }
 
 } // namespace plat::ui
-
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig loses a few blocks of its own while it parses the system's
-// configuration (FcInitLoadConfigAndFonts); leak checks of every program
-// that shows text would report them. Only that library's blocks are passed over.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-#endif
