@@ -98,8 +98,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CBenchView, CView)
-ON_WM_PAINT()
-ON_WM_MOUSEMOVE()
+    ON_WM_PAINT()
+    ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 // The frame is a plain framework window; the view fills it.
