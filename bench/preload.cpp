@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -75,6 +76,12 @@ __attribute__((constructor)) void open_log() {
     int fd = open(path, O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return;
+    // A file shorter than the log would fault on the first frame.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) < sizeof(vbench::FrameLog)) {
+        close(fd);
+        return;
+    }
     void* p = mmap(nullptr, sizeof(vbench::FrameLog), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     close(fd);
     if (p != MAP_FAILED)
