@@ -20,6 +20,8 @@ struct FrameRecord {
 enum Step : int {
     kLoaded,        // the library's constructor: the executable and its libraries are loaded
     kOpenDisplay,   // XOpenDisplay
+    kCreateWindow,  // XCreateWindow
+    kFontconfig,    // FcInit, FcInitLoadConfigAndFonts (fontconfig reads its setup and cache)
     kGlxConfigs,    // glXChooseFBConfig, glXGetFBConfigs (the first loads the GL driver)
     kGlxAttribs,    // glXGetFBConfigAttrib
     kCreateContext, // glXCreateNewContext, glXCreateContext

@@ -98,8 +98,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CBenchView, CView)
-ON_WM_PAINT()
-ON_WM_MOUSEMOVE()
+    ON_WM_PAINT()
+    ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 // The frame is a plain framework window; the view fills it.
@@ -267,9 +267,11 @@ void print_row(const char* what, const Result& ours, const Result* floor) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Medians of repetitions: the machine's other load comes and goes.
-    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=7"),
+    // Medians of repetitions, ours and the floors in random turns: the
+    // machine's other load comes and goes.
+    std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=9"),
                             const_cast<char*>("--benchmark_min_time=0.1"),
+                            const_cast<char*>("--benchmark_enable_random_interleaving=true"),
                             const_cast<char*>("--benchmark_report_aggregates_only=true")};
     args.insert(args.end(), argv + 1, argv + argc);
     int count = static_cast<int>(args.size());

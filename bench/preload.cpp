@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -75,6 +76,12 @@ __attribute__((constructor)) void open_log() {
     int fd = open(path, O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return;
+    // A file shorter than the log would fault on the first frame.
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) < sizeof(vbench::FrameLog)) {
+        close(fd);
+        return;
+    }
     void* p = mmap(nullptr, sizeof(vbench::FrameLog), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     close(fd);
     if (p != MAP_FAILED)
@@ -111,9 +118,12 @@ void presented(Display* dpy) {
 
 } // namespace
 
-// Xft's, declared here with opaque types so that its headers need not come in.
+// Xft's and fontconfig's, declared here with opaque types so that their
+// headers need not come in.
 extern "C" void* XftFontOpenName(Display*, int, const char*);
 extern "C" void* XftFontOpenPattern(Display*, void*);
+extern "C" int FcInit();
+extern "C" void* FcInitLoadConfigAndFonts();
 
 // Each wrapper calls the next definition of its own name, with its own type.
 #define VBENCH_REAL(name) static const auto real = next<decltype(&::name)>(#name)
@@ -200,6 +210,27 @@ VBENCH_EXPORT Bool glXMakeCurrent(Display* dpy, GLXDrawable draw, GLXContext ctx
     VBENCH_REAL(glXMakeCurrent);
     Timed t(vbench::kMakeCurrent);
     return real(dpy, draw, ctx);
+}
+
+VBENCH_EXPORT Window XCreateWindow(Display* dpy, Window parent, int x, int y, unsigned width,
+                                   unsigned height, unsigned border, int depth, unsigned cls,
+                                   Visual* visual, unsigned long mask,
+                                   XSetWindowAttributes* attributes) {
+    VBENCH_REAL(XCreateWindow);
+    Timed t(vbench::kCreateWindow);
+    return real(dpy, parent, x, y, width, height, border, depth, cls, visual, mask, attributes);
+}
+
+VBENCH_EXPORT int FcInit() {
+    VBENCH_REAL(FcInit);
+    Timed t(vbench::kFontconfig);
+    return real();
+}
+
+VBENCH_EXPORT void* FcInitLoadConfigAndFonts() {
+    VBENCH_REAL(FcInitLoadConfigAndFonts);
+    Timed t(vbench::kFontconfig);
+    return real();
 }
 
 VBENCH_EXPORT void* XftFontOpenName(Display* dpy, int screen, const char* name) {

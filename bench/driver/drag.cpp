@@ -172,6 +172,7 @@ FrameCost frame_cost(Session& s, Running& r, int durationMs, std::int64_t interv
     FrameCost out;
     if (frames == 0)
         return out;
+    out.fps = frames / (static_cast<double>(durationMs + 30) / 1e3);
     out.programMs = static_cast<double>(program) / 1e6 / frames;
     out.serverMs = static_cast<double>(server) / 1e6 / frames;
     out.totalMs = out.programMs + out.serverMs;

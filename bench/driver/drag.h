@@ -28,6 +28,7 @@ DragResult drag(Session& s, Running& r, int moves, std::int64_t intervalNs);
 // and the handling of the moves it shows, wherever that work is done.
 struct FrameCost {
     double totalMs = 0, programMs = 0, serverMs = 0;
+    double fps = 0; // frames presented per second while it was measured
 };
 FrameCost frame_cost(Session& s, Running& r, int durationMs, std::int64_t intervalNs);
 

@@ -43,7 +43,7 @@ std::string size_text(int w, int h) {
 
 // Frame costs of both at their current size, measured in turns; [0] ours, [1] bare.
 struct Costs {
-    std::vector<double> total[2], program[2], server[2];
+    std::vector<double> total[2], program[2], server[2], fps[2];
 };
 
 Costs frame_costs(Session& s, Pair& p, const InteractivePlan& plan) {
@@ -55,6 +55,7 @@ Costs frame_costs(Session& s, Pair& p, const InteractivePlan& plan) {
             c.total[i].push_back(f.totalMs);
             c.program[i].push_back(f.programMs);
             c.server[i].push_back(f.serverMs);
+            c.fps[i].push_back(f.fps);
         }
     return c;
 }
@@ -62,9 +63,10 @@ Costs frame_costs(Session& s, Pair& p, const InteractivePlan& plan) {
 // One line of the split table: where a frame's processor time is spent.
 std::string split_row(const std::string& size, const Costs& c) {
     char line[256];
-    std::snprintf(line, sizeof line, "| %s | %.3f | %.3f | %.3f | %.3f |\n", size.c_str(),
-                  spread(c.program[0]).median, spread(c.server[0]).median,
-                  spread(c.program[1]).median, spread(c.server[1]).median);
+    std::snprintf(line, sizeof line, "| %s | %.3f | %.3f | %.0f | %.3f | %.3f | %.0f |\n",
+                  size.c_str(), spread(c.program[0]).median, spread(c.server[0]).median,
+                  spread(c.fps[0]).median, spread(c.program[1]).median, spread(c.server[1]).median,
+                  spread(c.fps[1]).median);
     return line;
 }
 
@@ -72,8 +74,8 @@ std::string split_row(const std::string& size, const Costs& c) {
 
 void interactive_rows(Table& t, Session& s, const Target& ours, const Target& bare,
                       const InteractivePlan& plan, std::string& split) {
-    split = "\n| CPU per frame, ms (median) | ours: program | ours: X server | bare: program | "
-            "bare: X server |\n|---|---|---|---|---|\n";
+    split = "\n| CPU per frame, ms (median) | ours: program | ours: X server | ours: fps | bare: "
+            "program | bare: X server | bare: fps |\n|---|---|---|---|---|---|---|\n";
     // A drag draws the cube in states the first frame did not: compile their
     // shaders into the cache first, in processes of their own, or the first
     // program to meet them would pay in time and in peak memory.

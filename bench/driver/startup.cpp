@@ -29,6 +29,7 @@ void run_once(Session& s, const Target& t, StartupResult* into) {
         const StepStat& st = log.steps[i];
         if (st.calls == 0)
             continue;
+        into->stepStartMs[i].push_back(static_cast<double>(st.firstStartNs - log.execNs) / 1e6);
         into->stepEndMs[i].push_back(static_cast<double>(st.firstEndNs - log.execNs) / 1e6);
         into->stepTotalMs[i].push_back(static_cast<double>(st.totalNs) / 1e6);
         into->stepCalls[i].push_back(st.calls);
@@ -39,6 +40,8 @@ const char* step_name(int step) {
     static const char* const names[kStepCount] = {
         "executable and libraries loaded",
         "XOpenDisplay",
+        "XCreateWindow",
+        "FcInit (fontconfig)",
         "glXChooseFBConfig, glXGetFBConfigs",
         "glXGetFBConfigAttrib",
         "glXCreateNewContext",
@@ -74,7 +77,7 @@ std::vector<StartupResult> measure_startup(Session& s, const std::vector<Target>
 }
 
 void print_steps(const std::vector<StartupResult>& results) {
-    std::printf("\n| start-up step: first call done at (ms after exec); [time in its calls, "
+    std::printf("\n| start-up step: first call from-to (ms after exec); [time in all its calls, "
                 "calls]");
     for (const auto& r : results)
         std::printf(" | %s", r.label.c_str());
@@ -89,8 +92,9 @@ void print_steps(const std::vector<StartupResult>& results) {
                 std::printf(" | -");
                 continue;
             }
-            std::printf(" | %.1f [%.1f, %.0f]", spread(r.stepEndMs[step]).median,
-                        spread(r.stepTotalMs[step]).median, spread(r.stepCalls[step]).median);
+            std::printf(" | %.1f-%.1f [%.1f, %.0f]", spread(r.stepStartMs[step]).median,
+                        spread(r.stepEndMs[step]).median, spread(r.stepTotalMs[step]).median,
+                        spread(r.stepCalls[step]).median);
         }
         std::printf(" |\n");
     }

@@ -13,9 +13,10 @@ struct StartupResult {
     std::string label;
     std::vector<double> ms; // one per round; NaN for a failed run
     std::vector<double> hwmKb;
-    // Per step, per good run: when its first call ended (ms after exec),
-    // the time in all its calls (ms), and how many calls.
-    std::vector<double> stepEndMs[kStepCount], stepTotalMs[kStepCount], stepCalls[kStepCount];
+    // Per step, per good run: when its first call started and ended (ms
+    // after exec), the time in all its calls (ms), and how many calls.
+    std::vector<double> stepStartMs[kStepCount], stepEndMs[kStepCount];
+    std::vector<double> stepTotalMs[kStepCount], stepCalls[kStepCount];
     int failed = 0;
     std::string lastError;
 };

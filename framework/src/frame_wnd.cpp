@@ -5,10 +5,10 @@
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
-ON_WM_CREATE()
-ON_WM_SIZE()
-ON_WM_CLOSE()
-ON_WM_SETFOCUS()
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+    ON_WM_CLOSE()
+    ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd() = default;

@@ -94,3 +94,37 @@ TEST_F(Routing, ExitCommandClosesTheMainWindow) {
 
 } // namespace
 } // namespace fwtest
+
+namespace fwtest {
+namespace {
+
+using MessageBoxes = WindowTest;
+
+TEST_F(MessageBoxes, FormattedBoxTakesOneIntegerAndTheApplicationsName) {
+    EXPECT_EQ(AfxFormattedMessageBox("SetPixelFormat returned error code %d.", -5), IDOK);
+    ASSERT_NE(MakeTemplate()->OpenDocumentFile(nullptr), nullptr);
+    AfxFormattedMessageBox("%%%5d%%", 42, MB_ICONEXCLAMATION);
+    testing::internal::CaptureStderr();
+    AfxFormattedMessageBox("%s at %d", 7); // a string conversion would read nothing
+    std::string err = testing::internal::GetCapturedStderr();
+    theApp.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_OPEN, CN_COMMAND), 0);
+
+    const auto& boxes = SeamMessageBoxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].text, "SetPixelFormat returned error code -5.");
+    EXPECT_EQ(boxes[0].caption, "Framework Tests");
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(boxes[0].owner, nullptr) << "no main window yet";
+    EXPECT_EQ(boxes[1].text, "%   42%");
+    EXPECT_EQ(boxes[1].type, static_cast<UINT>(MB_ICONEXCLAMATION));
+    EXPECT_EQ(boxes[1].owner, theApp.m_pMainWnd->m_hWnd);
+    EXPECT_EQ(boxes[2].text, "%s at %d");
+#ifdef _DEBUG
+    EXPECT_NE(err.find("assertion failed"), std::string::npos) << err;
+#endif
+    // File Open has no file chooser: it says how to open a file.
+    EXPECT_NE(boxes[3].text.find("file name"), std::string::npos) << boxes[3].text;
+}
+
+} // namespace
+} // namespace fwtest

@@ -18,7 +18,8 @@ TEST_F(Template, CreatesDocumentFrameAndViewInOrder) {
     CRect client;
     frame->GetClientRect(&client);
     EXPECT_EQ(TakeTrace(), "doc:new frame:new frame:create view:new view:create(doc set) "
-                           "view:size(0," + std::to_string(client.Width()) + "x" +
+                           "view:size(0," +
+                               std::to_string(client.Width()) + "x" +
                                std::to_string(client.Height()) + ") doc:OnNewDocument");
     EXPECT_TRUE(frame->IsKindOf(RUNTIME_CLASS(CTraceFrame)));
     CView* view = frame->GetActiveView();
@@ -32,6 +33,8 @@ TEST_F(Template, CreatesDocumentFrameAndViewInOrder) {
     std::intptr_t style = GetWindowLongPtr(view->m_hWnd, GWL_STYLE);
     EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN),
               WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    std::intptr_t frameStyle = GetWindowLongPtr(frame->m_hWnd, GWL_STYLE);
+    EXPECT_EQ(frameStyle & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
     EXPECT_FALSE(frame->IsWindowVisible()) << "the program shows its main window itself";
     EXPECT_FALSE(doc->IsModified());
     ASSERT_VALID(doc);

@@ -95,9 +95,9 @@ protected:
 };
 IMPLEMENT_DYNCREATE(CTestView, CView)
 BEGIN_MESSAGE_MAP(CTestView, CView)
-ON_WM_CREATE()
-ON_WM_DESTROY()
-ON_WM_PAINT()
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 class CTestApp : public CWinApp {
@@ -107,8 +107,8 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
-ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
-ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
+    ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
 END_MESSAGE_MAP()
 
 CTestApp theApp;

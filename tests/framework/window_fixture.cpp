@@ -28,8 +28,8 @@ BOOL CountAndRefuse(std::size_t, LPCSTR, int) {
 
 IMPLEMENT_DYNCREATE(CTraceDoc, CDocument)
 BEGIN_MESSAGE_MAP(CTraceDoc, CDocument)
-ON_COMMAND(ID_DOC_ONLY, OnDocOnly)
-ON_COMMAND(ID_DOC_AND_APP, OnDocAndApp)
+    ON_COMMAND(ID_DOC_ONLY, OnDocOnly)
+    ON_COMMAND(ID_DOC_AND_APP, OnDocAndApp)
 END_MESSAGE_MAP()
 
 CTraceDoc::CTraceDoc() {
@@ -56,7 +56,7 @@ void CTraceDoc::OnDocAndApp() {
 
 IMPLEMENT_DYNAMIC(CTraceBaseView, CView)
 BEGIN_MESSAGE_MAP(CTraceBaseView, CView)
-ON_WM_MOUSEMOVE()
+    ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 void CTraceBaseView::OnMouseMove(UINT nFlags, CPoint point) {
@@ -67,13 +67,13 @@ void CTraceBaseView::OnMouseMove(UINT nFlags, CPoint point) {
 
 IMPLEMENT_DYNCREATE(CTraceView, CTraceBaseView)
 BEGIN_MESSAGE_MAP(CTraceView, CTraceBaseView)
-ON_WM_CREATE()
-ON_WM_DESTROY()
-ON_WM_CLOSE()
-ON_WM_SIZE()
-ON_WM_LBUTTONDOWN()
-ON_WM_CAPTURECHANGED()
-ON_COMMAND(ID_VIEW_ONLY, OnViewOnly)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_CLOSE()
+    ON_WM_SIZE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_CAPTURECHANGED()
+    ON_COMMAND(ID_VIEW_ONLY, OnViewOnly)
 END_MESSAGE_MAP()
 
 CTraceView::CTraceView() {
@@ -133,9 +133,9 @@ void CTraceView::OnViewOnly() {
 
 IMPLEMENT_DYNCREATE(CTraceFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CTraceFrame, CFrameWnd)
-ON_WM_CREATE()
-ON_WM_DESTROY()
-ON_COMMAND(ID_FRAME_ONLY, OnFrameOnly)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_COMMAND(ID_FRAME_ONLY, OnFrameOnly)
 END_MESSAGE_MAP()
 
 CTraceFrame::CTraceFrame() {
@@ -164,9 +164,10 @@ void CTraceFrame::OnFrameOnly() {
 }
 
 BEGIN_MESSAGE_MAP(CTraceApp, CWinApp)
-ON_COMMAND(ID_APP_ONLY, OnAppOnly)
-ON_COMMAND(ID_DOC_AND_APP, OnDocAndApp)
-ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+    ON_COMMAND(ID_APP_ONLY, OnAppOnly)
+    ON_COMMAND(ID_DOC_AND_APP, OnDocAndApp)
+    ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
 END_MESSAGE_MAP()
 
 CTraceApp::CTraceApp() : CWinApp("Framework Tests") {}

@@ -69,6 +69,10 @@ const Case kCases[] = {
      {"wglDeleteContext"}},
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Binding : public testing::TestWithParam<Case> {
 protected:
     void SetUp() override {

@@ -25,6 +25,10 @@ const Case kPrograms[] = {
     {"Vantric2", VANTRIC2_EXE, "Quorvel 2", false},
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Shell : public testing::TestWithParam<Case> {
 protected:
     std::string caption() const { return std::string("Untitled - ") + GetParam().name; }
