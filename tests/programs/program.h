@@ -22,7 +22,7 @@ public:
                      std::map<std::string, std::optional<std::string>> extraEnv = {});
     // The same with command-line arguments.
     Program(const std::string& exe, std::vector<std::string> args,
-            std::map<std::string, std::optional<std::string>> extraEnv = {});
+            std::map<std::string, std::optional<std::string>> extraEnv);
 
     // Windows are the program's own by their _NET_WM_PID, so that several
     // programs can run on one display.

@@ -100,7 +100,7 @@ TEST_P(StartFaults, DocumentThatCannotBeOpenedIsOneBoxAndStatusOne) {
         std::vector<std::string> argv{prog().exe, c.arg};
         if (c.dropReadOverride)
             argv = withoutReadOverride(argv);
-        Program p(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()));
+        Program p(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()), {});
         // The box is answered meanwhile: finish() reads the program's stderr,
         // and a line longer than a pipe holds would block it until then.
         std::optional<::Window> box;
@@ -151,7 +151,7 @@ TEST_P(StartFaults, DocumentNamedInInvalidUtf8Opens) {
     std::string name = "\xff\xfe\xc3(\x80.doc";
     writeFile(dir / name, "not read\n");
     std::string before = snapshot(dir.path());
-    Program p(prog().exe, {dir / name});
+    Program p(prog().exe, std::vector<std::string>{dir / name}, {});
     auto frame = p.x().waitForWindow([&](::Window w) {
         std::string t = p.x().title(w);
         std::string tail = std::string(" - ") + prog().name;
