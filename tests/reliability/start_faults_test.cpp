@@ -37,7 +37,7 @@ bool isUtf8(const std::string& text) {
                                                  : 0;
         if (n == 0 || i + n > text.size())
             return false;
-        char32_t c = n == 1 ? lead : lead & (0x7F >> n);
+        char32_t c = static_cast<char32_t>(n == 1 ? lead : lead & (0x7F >> n));
         for (size_t k = 1; k < n; ++k) {
             if ((byte(i + k) & 0xC0) != 0x80)
                 return false;
