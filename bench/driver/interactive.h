@@ -10,12 +10,12 @@
 namespace vbench {
 
 struct InteractivePlan {
-    int drags = 5;
+    int drags = 7;
     int dragMoves = 2000;
     std::int64_t dragIntervalNs = 1000000;      // 1 ms: a 1000 Hz mouse
     std::int64_t frameInputIntervalNs = 500000; // 2000 moves a second
     int frameCostMs = 200;
-    int frameCostRounds = 9;
+    int frameCostRounds = 15;
 };
 
 // split: a second table, where the processor time of a frame goes.

@@ -1,8 +1,8 @@
 // Runs every measurement against the bare program and prints the table:
 //   vbench [--runs N] [--drags N] [--calibrate]
 // Start-up and memory at the first frame: N interleaved runs of each program
-// and its bare twin (default 21). Drag, memory after it and frame cost per
-// window size: ours and the bare cube side by side, in turns (N drags, 5).
+// and its bare twin (default 31). Drag, memory after it and frame cost per
+// window size: ours and the bare cube side by side, in turns (N drags, 7).
 // --calibrate measures a second bare program in place of ours: the ratios
 // then show how far this machine's noise alone moves them.
 #include "interactive.h"
@@ -79,7 +79,7 @@ bool probe(Session& s, const Target& t, Size& size, unsigned long& visual) {
 }
 
 struct Options {
-    int runs = 21, drags = 5;
+    int runs = 31, drags = 7;
     bool calibrate = false;
 };
 

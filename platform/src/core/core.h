@@ -66,6 +66,7 @@ inline int client_offset_y(const Wnd& w) {
 int client_height(const Wnd& w);
 // All live windows, parents before children, in creation order.
 std::vector<HWND> all_windows();
+void all_windows(std::vector<HWND>& out); // the same into out, reusing its storage
 
 // X window bookkeeping (window.cpp).
 void map_xwindow(Wnd& w);

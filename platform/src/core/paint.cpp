@@ -216,7 +216,8 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    XFlush(display());
+    // No flush here: the loop flushes before it waits, and a flush per paint
+    // costs a socket round of its own.
     return TRUE;
 }
 

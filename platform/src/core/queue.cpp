@@ -19,6 +19,31 @@ std::deque<MSG> g_queue;
 bool g_quit = false;
 int g_quitCode = 0;
 
+// The window list of each nesting level of the loops (a handler may run a
+// loop of its own), kept so that a running loop allocates nothing. A deque:
+// a new level never moves the lists the outer levels are walking.
+std::deque<std::vector<HWND>> g_windowLists;
+std::size_t g_windowListDepth = 0;
+
+class WindowList {
+public:
+    WindowList() {
+        if (g_windowLists.size() <= g_windowListDepth)
+            g_windowLists.emplace_back();
+        list_ = &g_windowLists[g_windowListDepth++];
+    }
+    ~WindowList() { --g_windowListDepth; }
+    WindowList(const WindowList&) = delete;
+    WindowList& operator=(const WindowList&) = delete;
+    const std::vector<HWND>& refresh() {
+        all_windows(*list_);
+        return *list_;
+    }
+
+private:
+    std::vector<HWND>* list_;
+};
+
 bool in_range(UINT message, UINT filterMin, UINT filterMax) {
     return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
 }
@@ -36,6 +61,7 @@ int fetch(LPMSG msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, b
     }
     if (filter && !checked(filter))
         return -2;
+    WindowList windows;
     for (;;) {
         process_pending_events();
         for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
@@ -53,7 +79,7 @@ int fetch(LPMSG msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, b
             return 0;
         }
         bool ncPainted = false;
-        for (HWND h : all_windows()) {
+        for (HWND h : windows.refresh()) {
             Wnd* w = find(h);
             if (!w || !for_window(h, filter))
                 continue;
@@ -126,7 +152,8 @@ BOOL WaitMessage() {
     process_pending_events();
     if (queue_has_messages())
         return TRUE;
-    for (HWND h : all_windows())
+    WindowList windows;
+    for (HWND h : windows.refresh())
         if (Wnd* w = find(h); w && (needs_paint(*w) || w->ncDirty))
             return TRUE;
     wait_for_events();

@@ -256,8 +256,8 @@ int client_height(const Wnd& w) {
     return std::max(0, w.height - w.menuBar);
 }
 
-std::vector<HWND> all_windows() {
-    std::vector<HWND> out;
+void all_windows(std::vector<HWND>& out) {
+    out.clear();
     auto add = [&](auto&& self, HWND h) -> void {
         out.push_back(h);
         if (Wnd* w = find(h))
@@ -268,6 +268,11 @@ std::vector<HWND> all_windows() {
         if (!w.parent)
             add(add, h);
     });
+}
+
+std::vector<HWND> all_windows() {
+    std::vector<HWND> out;
+    all_windows(out);
     return out;
 }
 
