@@ -134,8 +134,14 @@ public:
     }
     // Input may still be queued in the program: a picture is waited for,
     // never taken as it happens to be.
+    // On failure the picture shown is saved, and its path printed.
     bool waitForPicture(const std::vector<std::uint32_t>& want) {
-        return XDriver::waitUntil([&] { return p_.x().grab(p_.x().geometry(view_)) == want; });
+        if (XDriver::waitUntil([&] { return p_.x().grab(p_.x().geometry(view_)) == want; }))
+            return true;
+        std::string png = testing::TempDir() + "soak-" + std::to_string(p_.pid()) + ".png";
+        if (p_.x().savePng(p_.x().geometry(view_), png))
+            std::printf("soak: the picture shown is in %s\n", png.c_str());
+        return false;
     }
     std::uint32_t centre() {
         XRect v = p_.x().geometry(view_);
