@@ -141,6 +141,12 @@ public:
         std::string png = testing::TempDir() + "soak-" + std::to_string(p_.pid()) + ".png";
         if (p_.x().savePng(p_.x().geometry(view_), png))
             std::printf("soak: the picture shown is in %s\n", png.c_str());
+        auto now = p_.x().grab(p_.x().geometry(view_));
+        int diff = 0;
+        for (size_t i = 0; i < now.size() && i < want.size(); ++i)
+            if (now[i] != want[i] && diff++ < 10)
+                std::printf("soak: pixel %zu is %06x, was %06x\n", i, now[i], want[i]);
+        std::printf("soak: %d pixels differ of %zu\n", diff, now.size());
         return false;
     }
     std::uint32_t centre() {
