@@ -72,7 +72,8 @@ protected:
 
 TEST_F(Cube, UnrotatedFrontFaceIsCentredInItsLitColour) {
     p.settle();
-    EXPECT_TRUE(is_channel(centre(), kBlue)) << std::hex << centre();
+    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return is_channel(centre(), kBlue); }))
+        << std::hex << centre();
     // Centred: the face reaches as far left as right.
     testsupport::XRect v = p.view();
     auto row = p.x().grab({v.x, v.y + 200, v.width, 1});
@@ -90,22 +91,26 @@ TEST_F(Cube, LeftDragTurnsTheCubeAboutZThenX) {
     p.settle();
     auto unrotated = p.x().grab(p.view());
     drag(1, 180, 0); // m_dAngleZ 90: a quarter turn about the viewing axis looks the same
-    EXPECT_EQ(p.x().grab(p.view()), unrotated);
+    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return p.x().grab(p.view()) == unrotated; }));
     drag(1, 0, 180); // m_dAngleX 90 after Z 90 turns the red face to the viewer
-    EXPECT_TRUE(is_channel(centre(), kRed)) << std::hex << centre();
+    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return is_channel(centre(), kRed); }))
+        << std::hex << centre();
 }
 
 TEST_F(Cube, LeftDragDownAloneShowsGreen) {
     drag(1, 0, 180);
-    EXPECT_TRUE(is_channel(centre(), kGreen)) << std::hex << centre();
+    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return is_channel(centre(), kGreen); }))
+        << std::hex << centre();
 }
 
 TEST_F(Cube, RightDragUpEnlargesDownShrinks) {
     p.settle();
     int start = faceWidth();
     drag(3, 0, -40); // 45 -> 25 degrees
+    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return faceWidth() > start + 20; }));
     int up = faceWidth();
     drag(3, 0, 80); // 25 -> 65 degrees
+    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return faceWidth() < start - 10; }));
     int down = faceWidth();
     EXPECT_GT(up, start + 20);
     EXPECT_LT(down, start - 10);

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -102,15 +103,22 @@ std::uint32_t Program::viewPixel(int px, int py) {
 }
 
 void Program::settle() {
-    // Two equal reads of the whole view, some time apart.
+    // Painted at all (both programs draw something that is not black), then
+    // two equal reads of the whole view, some time apart: a slow first paint
+    // must not pass for a settled black picture.
+    testsupport::XDriver::waitUntil([&] {
+        auto now = x_.grab(view());
+        return std::any_of(now.begin(), now.end(), [](std::uint32_t px) { return px != 0; });
+    });
     std::vector<std::uint32_t> last;
+    int sameReads = 0;
     testsupport::XDriver::waitUntil(
         [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             auto now = x_.grab(view());
-            bool same = !last.empty() && now == last;
+            sameReads = !last.empty() && now == last ? sameReads + 1 : 0;
             last = std::move(now);
-            return same;
+            return sameReads >= 3;
         },
         std::chrono::seconds(5));
 }

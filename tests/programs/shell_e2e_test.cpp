@@ -116,7 +116,8 @@ TEST_P(Shell, AboutBoxOpensByMouseAndKeyboardAndEveryWayOutReturns) {
         ASSERT_TRUE(x.waitGone(*dialog));
         ASSERT_TRUE(p.running()) << "the close box of the main window was ignored";
         p.settle();
-        EXPECT_EQ(x.grab(p.view()), before) << "the main window is unchanged";
+        EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return x.grab(p.view()) == before; }))
+            << "the main window is unchanged";
     }
     p.x().close(p.frame());
     auto r = p.finish();

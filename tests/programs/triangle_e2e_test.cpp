@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 using programs::Program;
@@ -42,12 +43,17 @@ std::optional<std::uint32_t> expected_at(int px, int py, int width, int height) 
     return out;
 }
 
+std::string hex(std::uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%06x", v);
+    return buf;
+}
+
 ::testing::AssertionResult close_to(std::uint32_t got, std::uint32_t want) {
     for (int shift : {16, 8, 0}) {
         int d = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
         if (std::abs(d) > 3)
-            return ::testing::AssertionFailure()
-                   << std::hex << "got 0x" << got << ", want 0x" << want;
+            return ::testing::AssertionFailure() << "got " << hex(got) << ", want " << hex(want);
     }
     return ::testing::AssertionSuccess();
 }
@@ -69,6 +75,14 @@ void check_picture(Program& p, int width, int height) {
     for (const Vertex& v : kTriangle)
         inside.push_back(near_vertex(v, width, height));
     inside.push_back({width * 188 / 500, height * 134 / 500}); // the centroid
+    // A repaint for the new size may still be on its way: wait for the
+    // expected picture, then check it point by point (the messages).
+    testsupport::XDriver::waitUntil([&] {
+        for (auto [x, y] : inside)
+            if (!close_to(p.viewPixel(x, y), expected_at(x, y, width, height).value_or(0)))
+                return false;
+        return true;
+    });
     for (auto [x, y] : inside) {
         auto want = expected_at(x, y, width, height);
         ASSERT_TRUE(want.has_value()) << x << "," << y;
@@ -105,7 +119,8 @@ TEST(Triangle, CornersLandOnTheirPixelsStretchedToTheClientArea) {
         return v.width == 500 && v.height == 500;
     }));
     p.settle();
-    EXPECT_EQ(p.x().grab(p.view()), first) << "the same picture at the same size";
+    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return p.x().grab(p.view()) == first; }))
+        << "the same picture at the same size";
 
     p.x().close(p.frame());
     auto r = p.finish();
