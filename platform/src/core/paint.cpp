@@ -216,8 +216,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // No flush here: the loop flushes before it waits, and a flush per paint
-    // costs a socket round of its own.
+    XFlush(display());
     return TRUE;
 }
 
