@@ -59,10 +59,13 @@ function(vantric_add_resources target rcfile)
     DEPFILE ${dir}/${rcname}.rc.d
     COMMENT "Preprocessing ${rcname}.rc"
     VERBATIM)
+  # llvm-rc reads a lone argument such as /check/x.rc as its /C option, so
+  # the input goes in as a path relative to its own folder.
   add_custom_command(
     OUTPUT ${res}
     COMMAND ${VANTRIC_LLVM_RC} /no-preprocess /I ${dir} /I ${rcdir}
-            /FO ${res} ${dir}/${rcname}.rc.i
+            /FO ${res} ${rcname}.rc.i
+    WORKING_DIRECTORY ${dir}
     DEPENDS ${dir}/${rcname}.rc.i ${icons}
     COMMENT "Compiling resources ${rcname}.res"
     VERBATIM)
