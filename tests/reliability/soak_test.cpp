@@ -45,6 +45,18 @@ Counts counts() {
 
 constexpr int kSide = 400; // the view's size for drags and pictures
 constexpr long kGrowthLimitKiB = 1024;
+// A loaded machine and the sanitizer build can hold a repaint up for seconds.
+constexpr std::chrono::seconds kPatience(30);
+constexpr double kStartFieldOfView = 45;
+
+// Width in pixels of a facing face in the middle row of a square view: the
+// face is 1 either side of the axis at z = -4 (the cube's centre at -5), so
+// its half-width is a quarter of the projection's scale 1 / tan(fov / 2),
+// in units of half the view.
+double facingWidth(double fieldOfView, int side) {
+    const double pi = std::acos(-1.0);
+    return side * (1 / std::tan(fieldOfView / 2 * pi / 180)) / 4;
+}
 
 class Soak {
 public:
@@ -59,9 +71,21 @@ public:
         for (::Window w : p_.x().children(p_.frame()))
             if (p_.x().geometry(w).width == kSide)
                 view_ = w;
-        return view_ != 0;
+        if (view_ == 0)
+            return false;
+        // Painted at this size: the front face as wide as the projection makes it.
+        const double width = facingWidth(kStartFieldOfView, kSide);
+        if (!XDriver::waitUntil(
+                [&] {
+                    return isFacing(centre(), kBlue) && std::abs(faceWidth(kBlue) - width) <= 1.5;
+                },
+                kPatience))
+            return false;
+        start_ = picture();
+        return true;
     }
     Program& program() { return p_; }
+    const std::vector<std::uint32_t>& startPicture() const { return start_; }
 
     // Resizes the frame so that the client area is width by height (zero
     // allowed, or less: a frame shorter than its menu bar), and waits until
@@ -72,48 +96,67 @@ public:
         p_.x().resize(p_.frame(), frameWidth, frameHeight);
         int want = std::max(1, frameWidth - extraWidth_);
         int wantHeight = std::max(1, frameHeight - extraHeight_);
-        return XDriver::waitUntil([&] {
-            XRect v = p_.x().geometry(view_);
-            return v.width == want && v.height == wantHeight;
-        });
+        return XDriver::waitUntil(
+            [&] {
+                XRect v = p_.x().geometry(view_);
+                return v.width == want && v.height == wantHeight;
+            },
+            kPatience);
     }
 
     bool aboutCycle() { return aboutBoxWorks(p_, "About Vantric4"); }
 
-    // A left drag of `moves` moves round a square of even steps, back to its
-    // start: every merge of moves halves to the same sum, zero.
-    void squareDrag(int moves, int step) {
-        XRect v = p_.x().geometry(view_);
-        int x = v.x + kSide / 2 - moves / 8 * step, y = v.y + kSide / 2 - moves / 8 * step;
-        const int dirs[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-        p_.x().moveTo(x, y);
-        p_.x().button(1, true);
-        for (int i = 0; i < moves; ++i) {
-            const int* d = dirs[i * 4 / moves];
-            x += d[0] * step;
-            y += d[1] * step;
-            p_.x().moveTo(x, y);
-        }
-        p_.x().button(1, false);
-        moves_ += moves;
-    }
-
-    // A right drag of `moves` moves up and down by `step` pixels twice each:
-    // the field of view dips below 45 by at most `step` degrees and comes
-    // back, never reaching a limit that would make merged moves differ.
-    void zigzagDrag(int moves, int step) {
+    // The program opens a menu for Alt+H as soon as it reads the key, ahead
+    // of input it has read but not yet handled, such as a drag's last moves,
+    // which the menu then cuts short (it takes the mouse capture). So every
+    // drag starts from the starting picture, painted at the view's size, and
+    // goes out and back in two halves: once the outward half is sent, the
+    // picture must leave the starting one; once the way back is sent, it must
+    // return to it, which it does only when every move has been handled.
+    // Each step is an even number of pixels, so however the program merges
+    // moves, their halves add up to the same angles.
+    bool outAndBack(unsigned button, const std::vector<std::pair<int, int>>& steps) {
+        if (!waitForPicture(start_))
+            return false;
         XRect v = p_.x().geometry(view_);
         int x = v.x + kSide / 2, y = v.y + kSide / 2;
+        for (size_t i = 0; i < steps.size() / 2; ++i) {
+            x -= steps[i].first;
+            y -= steps[i].second;
+        }
         p_.x().moveTo(x, y);
-        p_.x().button(3, true);
-        for (int i = 0; i < moves; ++i) {
-            int sign = i % 4 < 2 ? -1 : 1;
-            x += sign * 2;
-            y += sign * step;
+        p_.x().button(button, true);
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (i == steps.size() / 2 &&
+                !XDriver::waitUntil([&] { return p_.x().grab(v) != start_; }, kPatience))
+                return false;
+            x += steps[i].first;
+            y += steps[i].second;
             p_.x().moveTo(x, y);
         }
-        p_.x().button(3, false);
-        moves_ += moves;
+        p_.x().button(button, false);
+        moves_ += static_cast<int>(steps.size());
+        return waitForPicture(start_);
+    }
+
+    // A left drag round a square (right, down, left, up): the cube turns
+    // about Z and X by up to `moves` / 4 * `step` / 2 degrees and back.
+    bool squareDrag(int moves, int step) {
+        const int dirs[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        std::vector<std::pair<int, int>> steps;
+        for (int i = 0; i < moves; ++i)
+            steps.push_back({dirs[i * 4 / moves][0] * step, dirs[i * 4 / moves][1] * step});
+        return outAndBack(1, steps);
+    }
+
+    // A right drag down and back up: the field of view widens by up to
+    // `moves` / 2 * `step` / 2 degrees and narrows again, short of the
+    // limit of 150, where merged and single moves would part.
+    bool zoomDrag(int moves, int step) {
+        std::vector<std::pair<int, int>> steps;
+        for (int i = 0; i < moves; ++i)
+            steps.push_back({i < moves / 2 ? 2 : -2, i < moves / 2 ? step : -step});
+        return outAndBack(3, steps);
     }
 
     // Straight drags with `button` in 2-pixel steps.
@@ -136,7 +179,8 @@ public:
     // never taken as it happens to be.
     // On failure the picture shown is saved, and its path printed.
     bool waitForPicture(const std::vector<std::uint32_t>& want) {
-        if (XDriver::waitUntil([&] { return p_.x().grab(p_.x().geometry(view_)) == want; }))
+        if (XDriver::waitUntil([&] { return p_.x().grab(p_.x().geometry(view_)) == want; },
+                               kPatience))
             return true;
         std::string png = testing::TempDir() + "soak-" + std::to_string(p_.pid()) + ".png";
         if (p_.x().savePng(p_.x().geometry(view_), png))
@@ -167,6 +211,7 @@ private:
     ::Window view_ = 0;
     int extraWidth_ = 0, extraHeight_ = 0;
     int moves_ = 0;
+    std::vector<std::uint32_t> start_; // the picture at the start
 };
 
 // Client sizes a resize goes to between drags, the empty ones among them.
@@ -183,15 +228,6 @@ void finalDrags(Soak& s) {
 }
 constexpr double kFinalFieldOfView = 65;
 
-// Width in pixels of a facing face in the middle row of a square view: the
-// face is 1 either side of the axis at z = -4 (the cube's centre at -5), so
-// its half-width is a quarter of the projection's scale 1 / tan(fov / 2),
-// in units of half the view.
-double facingWidth(double fieldOfView, int side) {
-    const double pi = std::acos(-1.0);
-    return side * (1 / std::tan(fieldOfView / 2 * pi / 180)) / 4;
-}
-
 } // namespace
 
 TEST(Soak, LongSessionKeepsPictureMemoryAndCleanEnd) {
@@ -204,8 +240,7 @@ TEST(Soak, LongSessionKeepsPictureMemoryAndCleanEnd) {
 
     Soak s;
     ASSERT_TRUE(s.start());
-    const auto start = s.picture();
-    ASSERT_TRUE(isFacing(s.centre(), kBlue)) << std::hex << s.centre();
+    const auto start = s.startPicture();
     std::vector<long> resident{residentKiB(s.program().pid())}; // at the start and each tenth
 
     for (int round = 0; round < rounds; ++round) {
@@ -217,8 +252,8 @@ TEST(Soak, LongSessionKeepsPictureMemoryAndCleanEnd) {
         ASSERT_TRUE(s.aboutCycle()) << "round " << round;
         if (dragging) {
             int step = round % 4 == 1 ? 2 : 4;
-            s.squareDrag(movesPerDrag, step);
-            s.zigzagDrag(movesPerDrag, step);
+            ASSERT_TRUE(s.squareDrag(movesPerDrag, step)) << "round " << round;
+            ASSERT_TRUE(s.zoomDrag(movesPerDrag, step)) << "round " << round;
         }
         if ((round + 1) % (rounds / 10) == 0 && round % 2 == 1) {
             ASSERT_TRUE(s.waitForPicture(start)) << "round " << round << ": the starting picture";
@@ -231,10 +266,10 @@ TEST(Soak, LongSessionKeepsPictureMemoryAndCleanEnd) {
 
     finalDrags(s);
     const double width = facingWidth(kFinalFieldOfView, kSide);
-    EXPECT_TRUE(XDriver::waitUntil([&] {
-        return isFacing(s.centre(), kRed) && std::abs(s.faceWidth(kRed) - width) <= 1.5;
-    })) << "centre "
-        << std::hex << s.centre() << std::dec << ", red across " << s.faceWidth(kRed)
+    EXPECT_TRUE(XDriver::waitUntil(
+        [&] { return isFacing(s.centre(), kRed) && std::abs(s.faceWidth(kRed) - width) <= 1.5; },
+        kPatience))
+        << "centre " << std::hex << s.centre() << std::dec << ", red across " << s.faceWidth(kRed)
         << " pixels, not " << width;
     auto soaked = s.picture();
 
