@@ -23,7 +23,11 @@ LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+std::vector<std::pair<UINT, LPARAM>> g_viewMoves; // moves and capture changes, in order
+
 LRESULT ViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_MOUSEMOVE || msg == WM_CAPTURECHANGED)
+        g_viewMoves.push_back({msg, msg == WM_MOUSEMOVE ? lParam : 0});
     if (msg >= WM_KEYDOWN && msg <= WM_SYSCHAR)
         g_viewKeys.push_back({msg, wParam});
     if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_CAPTURECHANGED)
@@ -62,6 +66,7 @@ public:
         g_commands.clear();
         g_viewKeys.clear();
         g_viewOther.clear();
+        g_viewMoves.clear();
     }
     ~MenuFrame() {
         if (IsWindow(frame))
@@ -271,6 +276,34 @@ TEST(Menu, OpeningTakesTheCaptureAndLosingTheFocusCloses) {
     EXPECT_EQ(g_viewOther, std::vector<UINT>{WM_CAPTURECHANGED});
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_TRUE(g_commands.empty());
+}
+
+// Moves a view with the capture has not yet handled when Alt+H arrives
+// reach it before the menu opens and takes the capture: input keeps its order.
+TEST(Menu, OpensOnlyAfterTheInputReadBeforeIt) {
+    MenuFrame m;
+    SetCapture(m.view);
+    POINT origin{0, 0};
+    ClientToScreen(m.view, &origin);
+    {
+        // Everything is sent before this thread reads any of it.
+        testsupport::XDriver x(std::getenv("DISPLAY"));
+        ASSERT_TRUE(x.ok());
+        for (int i = 1; i <= 20; ++i)
+            x.moveTo(origin.x + 100 + i, origin.y + 100);
+        x.tap("h", {"Alt_L"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    Pump();
+    const std::vector<std::pair<UINT, LPARAM>> want{{WM_MOUSEMOVE, MAKELPARAM(120, 100)},
+                                                    {WM_CAPTURECHANGED, 0}};
+    EXPECT_EQ(g_viewMoves, want);
+    EXPECT_EQ(plat::ui::open_title_of(m.frame), 1);
+    RunWhilePumping([](testsupport::XDriver& x) {
+        x.tap("Escape");
+        WaitPopup(x, false);
+    });
+    EXPECT_EQ(plat::ui::open_title_of(m.frame), -1);
 }
 
 TEST(Menu, BarSitsAboveTheClientAreaAndShowsTheOpenTitle) {

@@ -93,6 +93,8 @@ bool brush_color(HBRUSH brush, COLORREF* color);
 void queue_input(const MSG& msg); // merges consecutive mouse moves
 void queue_front(const MSG& msg); // next to be retrieved (TranslateMessage's characters)
 bool queue_has_messages();
+bool input_queued();     // a key or mouse message waits in the queue
+bool move_queued_last(); // the queue ends with a mouse move, which the next one may replace
 void drop_messages_for(HWND hwnd);
 DWORD now_ms();
 
@@ -107,9 +109,11 @@ HWND key_target(HWND eventWindow);     // the focus window, if it is in the same
 HWND capture_window();
 
 // X events (events.cpp).
-void process_pending_events(); // without blocking
-void wait_for_events();        // blocks until an event arrives
-POINT last_pointer();          // screen position of the last pointer event
+// Without blocking. Input read while earlier input waits in the queue is
+// held back, unless `allInput`.
+void process_pending_events(bool allInput);
+void wait_for_events(); // blocks until an event arrives
+POINT last_pointer();   // screen position of the last pointer event
 
 // Keyboard (keyboard.cpp).
 void translate_key(const XKeyEvent& event, HWND target);

@@ -4,6 +4,7 @@
 #include "core.h"
 
 #include <cerrno>
+#include <deque>
 #include <poll.h>
 
 namespace plat::core {
@@ -253,6 +254,42 @@ void dispatch(XEvent& e) {
     }
 }
 
+// The menu bar takes its keys and clicks as the X events are handled, not
+// as messages: were they handled on arrival, Alt+H read behind a drag's last
+// moves would open the menu (taking the capture) before the view saw those
+// moves. So an input event is handled only once the input before it has left
+// the queue, or when it is a move that may replace the move waiting last.
+std::deque<XEvent> g_held;
+
+bool is_input_event(const XEvent& e) {
+    return e.type == KeyPress || e.type == KeyRelease || e.type == ButtonPress ||
+           e.type == ButtonRelease || e.type == MotionNotify;
+}
+
+bool handles_now(const XEvent& e, bool allInput) {
+    return allInput || !input_queued() || (e.type == MotionNotify && move_queued_last());
+}
+
+void hold(const XEvent& e) {
+    // Moves held back merge as queued moves do: only where the pointer went counts.
+    if (e.type == MotionNotify && !g_held.empty() && g_held.back().type == MotionNotify) {
+        const XMotionEvent& last = g_held.back().xmotion;
+        if (last.window == e.xmotion.window && last.state == e.xmotion.state) {
+            g_held.back() = e;
+            return;
+        }
+    }
+    g_held.push_back(e);
+}
+
+void hand_over_held(bool allInput) {
+    while (!g_held.empty() && handles_now(g_held.front(), allInput)) {
+        XEvent e = g_held.front();
+        g_held.pop_front();
+        dispatch(e);
+    }
+}
+
 } // namespace
 
 bool run_xevent_hooks(XEvent& event) {
@@ -266,14 +303,18 @@ POINT last_pointer() {
     return g_pointer;
 }
 
-void process_pending_events() {
+void process_pending_events(bool allInput) {
     Display* d = display();
     if (!d)
         return;
+    hand_over_held(allInput);
     while (XPending(d) > 0) {
         XEvent e;
         XNextEvent(d, &e);
-        dispatch(e);
+        if (is_input_event(e) && (!g_held.empty() || !handles_now(e, allInput)))
+            hold(e);
+        else
+            dispatch(e);
     }
 }
 

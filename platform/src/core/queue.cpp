@@ -1,13 +1,15 @@
 // The message queue of the one user-interface thread.
 //
 // Retrieval order: X events are first turned into messages (input and
-// posted messages share one queue, in arrival order); then the first queued
+// posted messages share one queue, in arrival order; events.cpp holds input
+// back while earlier input waits in the queue); then the first queued
 // message that passes the filter; then WM_QUIT once posted; then a WM_PAINT
 // for the first window (parents before children) whose update region is not
 // empty. WM_PAINT is never queued, so any number of invalidations give one
 // paint, and a window left invalid after its paint is painted again.
 #include "core.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 
@@ -62,8 +64,10 @@ int fetch(LPMSG msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, b
     if (filter && !checked(filter))
         return -2;
     WindowList windows;
+    // A filtered fetch may want input that waits behind input it skips.
+    bool filtered = filter || filterMin || filterMax;
     for (;;) {
-        process_pending_events();
+        process_pending_events(filtered);
         for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
             if (for_window(it->hwnd, filter) && in_range(it->message, filterMin, filterMax)) {
                 *msg = *it;
@@ -121,6 +125,21 @@ void queue_input(const MSG& msg) {
     g_queue.push_back(msg);
 }
 
+bool is_input(UINT message) {
+    return (message >= WM_KEYDOWN && message <= WM_SYSCHAR) ||
+           (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCRBUTTONUP);
+}
+
+bool input_queued() {
+    return std::any_of(g_queue.begin(), g_queue.end(),
+                       [](const MSG& m) { return is_input(m.message); });
+}
+
+bool move_queued_last() {
+    return !g_queue.empty() && g_queue.back().message == WM_MOUSEMOVE;
+}
+
 void queue_front(const MSG& msg) {
     g_queue.push_front(msg);
 }
@@ -149,7 +168,7 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 }
 
 BOOL WaitMessage() {
-    process_pending_events();
+    process_pending_events(false);
     if (queue_has_messages())
         return TRUE;
     WindowList windows;
