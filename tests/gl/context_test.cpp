@@ -248,6 +248,39 @@ TEST(SwapBuffers, SingleBufferedShowsAtOnce) {
     EXPECT_EQ(b.w.pixel(5, 5), 0xFF00FFu);
 }
 
+// A view resized after its context is bound, before anything is drawn (as
+// a program's view is when its frame is laid out), and again after a frame:
+// each next frame fills the new size, in the top-left corner as elsewhere.
+TEST(Contexts, FrameAfterAResizeFillsTheNewSize) {
+    for (DWORD flags : {kCubeFlags, kTriangleFlags}) {
+        SCOPED_TRACE(flags == kCubeFlags ? "double-buffered" : "single-buffered");
+        Bound b(flags);
+        ASSERT_TRUE(b.ok());
+        for (auto [width, height] : {std::pair{GlWindow::kWidth * 2, GlWindow::kHeight * 3},
+                                     std::pair{GlWindow::kWidth * 3, GlWindow::kHeight * 2}}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            ASSERT_TRUE(MoveWindow(b.w.parent, 10, 10, width, height, TRUE));
+            ASSERT_TRUE(MoveWindow(b.w.view, 0, 0, width, height, TRUE));
+            glViewport(0, 0, width, height);
+            clear_to(0, 0, 1);
+            glColor3f(1, 1, 0);
+            glBegin(GL_QUADS); // the upper half
+            glVertex2f(-1, 0);
+            glVertex2f(1, 0);
+            glVertex2f(1, 1);
+            glVertex2f(-1, 1);
+            glEnd();
+            ASSERT_TRUE(SwapBuffers(b.w.dc));
+            glFinish();
+            XSync(plat::display(), False);
+            EXPECT_EQ(b.w.pixel(2, 2), 0xFFFF00u);
+            EXPECT_EQ(b.w.pixel(width - 3, height / 2 - 3), 0xFFFF00u);
+            EXPECT_EQ(b.w.pixel(width - 3, height / 2 + 3), 0x0000FFu);
+            EXPECT_EQ(b.w.pixel(2, height - 3), 0x0000FFu);
+        }
+    }
+}
+
 TEST(Contexts, WindowDestroyedWhileCurrent) {
     auto b = std::make_unique<Bound>(kCubeFlags);
     ASSERT_TRUE(b->ok());

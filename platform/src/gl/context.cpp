@@ -10,6 +10,7 @@
 #include <link.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -80,6 +81,29 @@ void release_current() {
 void release_current_on(HWND hwnd) {
     if (t_currentDC && hwnd_from_dc(t_currentDC) == hwnd)
         release_current();
+}
+
+void with_current_released(HWND hwnd, const std::function<void()>& change) {
+    if (!t_currentDC || hwnd_from_dc(t_currentDC) != hwnd) {
+        change();
+        return;
+    }
+    Context* c = contexts().get(t_current);
+    {
+        XErrorTrap trap;
+        glXMakeContextCurrent(display(), None, None, nullptr);
+    }
+    change();
+    const Surface* s = surface_of(hwnd);
+    XErrorTrap trap;
+    if (c && s && s->drawable &&
+        glXMakeContextCurrent(display(), s->drawable, s->drawable, c->glx) && !trap.finish())
+        return;
+    // Not bound again: keep the records true to GLX.
+    if (c)
+        c->current = false;
+    t_current = nullptr;
+    t_currentDC = nullptr;
 }
 
 void destroy_all_contexts(Display* dpy) {
@@ -221,9 +245,11 @@ BOOL SwapBuffers(HDC hdc) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return FALSE;
     }
-    if (s->doubleBuffer)
+    if (s->doubleBuffer) {
         glXSwapBuffers(display(), s->drawable); // no trap: a sync per frame costs
-    else if (t_currentDC == hdc)
+        if (!s->swapped)
+            note_swapped(hwnd);
+    } else if (t_currentDC == hdc)
         glFlush(); // single-buffered: what was drawn goes to the window now
     return TRUE;
 }

@@ -27,10 +27,33 @@ void on_window_destroyed(HWND hwnd) {
     surfaces().erase(it);
 }
 
-void watch_window_destruction() {
+// Mesa's software driver learns a drawable's size when a context is first
+// bound to it, and at the first drawing after each swap or flush that drew.
+// A resize between binding and the first frame went unseen, and that frame
+// came out at the old size (shifted or cut, and left so until the next
+// paint). A drawable made anew is learnt afresh, so a resize gets one until
+// the first swap; single-buffered windows, whose flushes the layer does not
+// see, get one on every resize.
+void on_window_resized(HWND hwnd) {
+    auto it = surfaces().find(hwnd);
+    if (it == surfaces().end() || it->second.swapped)
+        return;
+    Surface& s = it->second;
+    with_current_released(hwnd, [&] {
+        Display* dpy = display();
+        XErrorTrap trap;
+        glXDestroyWindow(dpy, s.drawable);
+        s.drawable = glXCreateWindow(dpy, format_config(s.format), xwindow(hwnd), nullptr);
+        if (trap.finish())
+            s.drawable = 0;
+    });
+}
+
+void watch_windows() {
     static bool added = false;
     if (!added) {
         add_destroy_hook(&on_window_destroyed);
+        add_resize_hook(&on_window_resized);
         added = true;
     }
 }
@@ -49,6 +72,12 @@ HWND window_of(HDC hdc) {
     if (!hwnd)
         SetLastError(ERROR_INVALID_HANDLE);
     return hwnd;
+}
+
+void note_swapped(HWND hwnd) {
+    auto it = surfaces().find(hwnd);
+    if (it != surfaces().end())
+        it->second.swapped = true;
 }
 
 const Surface* surface_of(HWND hwnd) {
@@ -164,7 +193,7 @@ BOOL SetPixelFormat(HDC hdc, int pixelFormat, const PIXELFORMATDESCRIPTOR*) {
             return FALSE;
         }
     }
-    watch_window_destruction();
+    watch_windows();
     surfaces()[hwnd] = Surface{pixelFormat, format_record(pixelFormat)->doubleBuffer, drawable};
     return TRUE;
 }

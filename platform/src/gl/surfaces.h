@@ -6,12 +6,15 @@
 
 #include <GL/glx.h>
 
+#include <functional>
+
 namespace plat::gl {
 
 struct Surface {
     int format = 0;
     bool doubleBuffer = false;
     GLXWindow drawable = 0;
+    bool swapped = false; // a frame has been swapped to the window
 };
 
 // The surface of a window, or null (no format set).
@@ -23,6 +26,12 @@ HWND window_of(HDC hdc);
 // context.cpp: if this thread's current context draws into hwnd, makes no
 // context current (the window is going away).
 void release_current_on(HWND hwnd);
+// SwapBuffers notes its first swap on a window here.
+void note_swapped(HWND hwnd);
+// context.cpp: runs `change`; if this thread's current context draws into
+// hwnd, with no context current meanwhile, and binds it again afterwards to
+// the window's drawable (which `change` may replace).
+void with_current_released(HWND hwnd, const std::function<void()>& change);
 // context.cpp: destroys every context (the display is closing).
 void destroy_all_contexts(Display* dpy);
 
