@@ -146,10 +146,9 @@ std::vector<HWND> child_windows(HWND parent); // direct children, in creation or
 using DestroyHook = void (*)(HWND);
 void add_destroy_hook(DestroyHook hook);
 
-// Called before every WM_SIZE (a new size, the first one after WM_CREATE),
-// once the window's X window has been asked to take the size.
-using ResizeHook = void (*)(HWND);
-void add_resize_hook(ResizeHook hook);
+// Called by BeginPaint, before it returns the window's device context.
+using PaintHook = void (*)(HWND);
+void add_paint_hook(PaintHook hook);
 
 // Called by PlatformCloseDisplay after every window is gone, while the
 // connection still works, so other parts can free what they keep on the

@@ -250,7 +250,7 @@ TEST(SwapBuffers, SingleBufferedShowsAtOnce) {
 
 // A view resized after its context is bound, before anything is drawn (as
 // a program's view is when its frame is laid out), and again after a frame:
-// each next frame fills the new size, in the top-left corner as elsewhere.
+// each next paint fills the new size, in the top-left corner as elsewhere.
 TEST(Contexts, FrameAfterAResizeFillsTheNewSize) {
     for (DWORD flags : {kCubeFlags, kTriangleFlags}) {
         SCOPED_TRACE(flags == kCubeFlags ? "double-buffered" : "single-buffered");
@@ -261,6 +261,8 @@ TEST(Contexts, FrameAfterAResizeFillsTheNewSize) {
             SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
             ASSERT_TRUE(MoveWindow(b.w.parent, 10, 10, width, height, TRUE));
             ASSERT_TRUE(MoveWindow(b.w.view, 0, 0, width, height, TRUE));
+            PAINTSTRUCT ps;
+            ASSERT_EQ(BeginPaint(b.w.view, &ps), b.w.dc);
             glViewport(0, 0, width, height);
             clear_to(0, 0, 1);
             glColor3f(1, 1, 0);
@@ -271,6 +273,7 @@ TEST(Contexts, FrameAfterAResizeFillsTheNewSize) {
             glVertex2f(-1, 1);
             glEnd();
             ASSERT_TRUE(SwapBuffers(b.w.dc));
+            EndPaint(b.w.view, &ps);
             glFinish();
             XSync(plat::display(), False);
             EXPECT_EQ(b.w.pixel(2, 2), 0xFFFF00u);

@@ -18,6 +18,8 @@ struct Brush {
 };
 HandleTable<Brush, kTagBrush> g_brushes;
 
+constinit std::vector<PaintHook> g_paintHooks;
+
 // System colours of the classic 3D look.
 COLORREF system_color(int index, bool* known) {
     *known = true;
@@ -126,6 +128,10 @@ HWND hwnd_from_dc(HDC hdc) {
     HWND hwnd = core::WindowTable::retag<HWND, kTagWindow>(hdc);
     return core::find(hwnd) ? hwnd : nullptr;
 }
+
+void add_paint_hook(PaintHook hook) {
+    core::g_paintHooks.push_back(hook);
+}
 } // namespace plat
 
 using namespace plat;
@@ -206,6 +212,8 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     if (erase)
         ps->fErase =
             SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
+    for (PaintHook hook : g_paintHooks)
+        hook(hwnd);
     return ps->hdc;
 }
 
@@ -216,7 +224,8 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    XFlush(display());
+    // No flush here: the loop's next look at the connection flushes, and a
+    // flush of its own costs every paint a socket round.
     return TRUE;
 }
 

@@ -20,7 +20,6 @@ std::unordered_map<::Window, HWND> g_byXwin;
 std::vector<std::shared_ptr<WndClass>> g_classes;
 ATOM g_nextAtom = 0xC000;
 constinit std::vector<DestroyHook> g_destroyHooks;
-constinit std::vector<ResizeHook> g_resizeHooks;
 int g_placed = 0; // top-level windows placed by default, for cascading
 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
@@ -96,8 +95,6 @@ void x_position(const Wnd& w, int* x, int* y) {
 }
 
 void send_size(HWND hwnd) {
-    for (ResizeHook hook : g_resizeHooks)
-        hook(hwnd);
     if (Wnd* w = find(hwnd))
         SendMessage(
             hwnd, WM_SIZE, SIZE_RESTORED,
@@ -411,10 +408,6 @@ std::vector<HWND> child_windows(HWND parent) {
 
 void add_destroy_hook(DestroyHook hook) {
     g_destroyHooks.push_back(hook);
-}
-
-void add_resize_hook(ResizeHook hook) {
-    g_resizeHooks.push_back(hook);
 }
 
 void set_menu_bar_height(HWND topLevel, int pixels) {

@@ -97,8 +97,10 @@ void with_current_released(HWND hwnd, const std::function<void()>& change) {
     const Surface* s = surface_of(hwnd);
     XErrorTrap trap;
     if (c && s && s->drawable &&
-        glXMakeContextCurrent(display(), s->drawable, s->drawable, c->glx) && !trap.finish())
+        glXMakeContextCurrent(display(), s->drawable, s->drawable, c->glx) && !trap.finish()) {
+        note_bound(hwnd);
         return;
+    }
     // Not bound again: keep the records true to GLX.
     if (c)
         c->current = false;
@@ -202,6 +204,7 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
     c->thread = std::this_thread::get_id();
     t_current = hglrc;
     t_currentDC = hdc;
+    note_bound(hwnd);
     return TRUE;
 }
 

@@ -27,18 +27,29 @@ void on_window_destroyed(HWND hwnd) {
     surfaces().erase(it);
 }
 
-// Mesa's software driver learns a drawable's size when a context is first
-// bound to it, and at the first drawing after each swap or flush that drew.
-// A resize between binding and the first frame went unseen, and that frame
-// came out at the old size (shifted or cut, and left so until the next
-// paint). A drawable made anew is learnt afresh, so a resize gets one until
-// the first swap; single-buffered windows, whose flushes the layer does not
-// see, get one on every resize.
-void on_window_resized(HWND hwnd) {
+POINT client_size(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return {r.right, r.bottom};
+}
+
+// Mesa's software driver measures a drawable when a context is first bound
+// to it, and at the first drawing after each swap or flush that drew; never
+// in between. A view binds its context in WM_CREATE and is laid out after,
+// so its first frame took the creation size (shifted or cut, and left so
+// until the next paint). A drawable made anew is measured anew: a paint
+// before the first swap gets one when the window's size has changed since
+// the measure. Single-buffered windows, whose flushes the layer does not
+// see, get one whenever the size differs from the last one made.
+void on_window_painting(HWND hwnd) {
     auto it = surfaces().find(hwnd);
-    if (it == surfaces().end() || it->second.swapped)
+    if (it == surfaces().end() || it->second.swapped || it->second.measuredWidth < 0)
         return;
     Surface& s = it->second;
+    POINT size = client_size(hwnd);
+    if (size.x == s.measuredWidth && size.y == s.measuredHeight)
+        return;
+    s.measuredWidth = s.measuredHeight = -1;
     with_current_released(hwnd, [&] {
         Display* dpy = display();
         XErrorTrap trap;
@@ -53,7 +64,7 @@ void watch_windows() {
     static bool added = false;
     if (!added) {
         add_destroy_hook(&on_window_destroyed);
-        add_resize_hook(&on_window_resized);
+        add_paint_hook(&on_window_painting);
         added = true;
     }
 }
@@ -72,6 +83,15 @@ HWND window_of(HDC hdc) {
     if (!hwnd)
         SetLastError(ERROR_INVALID_HANDLE);
     return hwnd;
+}
+
+void note_bound(HWND hwnd) {
+    auto it = surfaces().find(hwnd);
+    if (it == surfaces().end() || it->second.measuredWidth >= 0)
+        return;
+    POINT size = client_size(hwnd);
+    it->second.measuredWidth = size.x;
+    it->second.measuredHeight = size.y;
 }
 
 void note_swapped(HWND hwnd) {

@@ -15,6 +15,9 @@ struct Surface {
     bool doubleBuffer = false;
     GLXWindow drawable = 0;
     bool swapped = false; // a frame has been swapped to the window
+    // The window's size when Mesa measured the drawable (on its first
+    // binding); -1 until then.
+    int measuredWidth = -1, measuredHeight = -1;
 };
 
 // The surface of a window, or null (no format set).
@@ -26,7 +29,8 @@ HWND window_of(HDC hdc);
 // context.cpp: if this thread's current context draws into hwnd, makes no
 // context current (the window is going away).
 void release_current_on(HWND hwnd);
-// SwapBuffers notes its first swap on a window here.
+// wglMakeCurrent and SwapBuffers note a binding and a first swap here.
+void note_bound(HWND hwnd);
 void note_swapped(HWND hwnd);
 // context.cpp: runs `change`; if this thread's current context draws into
 // hwnd, with no context current meanwhile, and binds it again afterwards to
