@@ -47,13 +47,7 @@ protected:
     // Drags from the view's centre by (dx, dy) in 2-pixel steps with `button`.
     void drag(unsigned button, int dx, int dy) {
         testsupport::XRect v = p.view();
-        int x = v.x + 200, y = v.y + 200;
-        p.x().moveTo(x, y);
-        p.x().button(button, true);
-        int steps = std::max(std::abs(dx), std::abs(dy)) / 2;
-        for (int i = 1; i <= steps; ++i)
-            p.x().moveTo(x + dx * i / steps, y + dy * i / steps);
-        p.x().button(button, false);
+        p.x().drag(button, v.x + 200, v.y + 200, dx, dy);
         p.settle();
     }
     // Width of the facing blue face along the middle row.

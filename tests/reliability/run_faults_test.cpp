@@ -166,11 +166,7 @@ TEST(SecondInstance, InstancesStartedTogetherRunIndependently) {
 
     // A left drag down by 180 pixels turns the first cube's green face to the viewer.
     testsupport::XRect v = first.view();
-    first.x().moveTo(v.x + 200, v.y + 100);
-    first.x().button(1, true);
-    for (int dy = 2; dy <= 180; dy += 2)
-        first.x().moveTo(v.x + 200, v.y + 100 + dy);
-    first.x().button(1, false);
+    first.x().drag(1, v.x + 200, v.y + 100, 0, 180);
     EXPECT_TRUE(showsFacing(first, kGreen)) << std::hex << centre(first);
     EXPECT_TRUE(showsFacing(second, kBlue)) << std::hex << centre(second);
 

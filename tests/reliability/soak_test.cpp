@@ -161,13 +161,7 @@ public:
     // Straight drags with `button` in 2-pixel steps.
     void straightDrag(unsigned button, int dx, int dy) {
         XRect v = p_.x().geometry(view_);
-        int x = v.x + kSide / 2 - dx / 2, y = v.y + kSide / 2 - dy / 2;
-        p_.x().moveTo(x, y);
-        p_.x().button(button, true);
-        int steps = std::max(std::abs(dx), std::abs(dy)) / 2;
-        for (int i = 1; i <= steps; ++i)
-            p_.x().moveTo(x + dx * i / steps, y + dy * i / steps);
-        p_.x().button(button, false);
+        p_.x().drag(button, v.x + kSide / 2 - dx / 2, v.y + kSide / 2 - dy / 2, dx, dy);
     }
 
     std::vector<std::uint32_t> picture() {

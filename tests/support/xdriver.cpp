@@ -5,7 +5,9 @@
 #include <X11/extensions/XTest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace testsupport {
@@ -196,6 +198,15 @@ void XDriver::button(unsigned b, bool press) {
 void XDriver::click(int x, int y, unsigned b) {
     moveTo(x, y);
     button(b, true);
+    button(b, false);
+}
+
+void XDriver::drag(unsigned b, int x, int y, int dx, int dy) {
+    moveTo(x, y);
+    button(b, true);
+    int steps = std::max(std::abs(dx), std::abs(dy)) / 2;
+    for (int i = 1; i <= steps; ++i)
+        moveTo(x + dx * i / steps, y + dy * i / steps);
     button(b, false);
 }
 

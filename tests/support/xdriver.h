@@ -32,16 +32,16 @@ public:
     // Top-level client windows (those with WM_STATE or WM_CLASS) currently mapped.
     std::vector<::Window> topLevels();
     // Waits for a mapped top-level window whose predicate holds.
-    std::optional<::Window> waitForWindow(const std::function<bool(::Window)>& pred,
-                                          std::chrono::milliseconds limit =
-                                              std::chrono::seconds(20));
-    std::optional<::Window> waitForTitle(const std::string& title,
-                                         std::chrono::milliseconds limit =
-                                             std::chrono::seconds(20));
+    std::optional<::Window>
+    waitForWindow(const std::function<bool(::Window)>& pred,
+                  std::chrono::milliseconds limit = std::chrono::seconds(20));
+    std::optional<::Window>
+    waitForTitle(const std::string& title,
+                 std::chrono::milliseconds limit = std::chrono::seconds(20));
     bool waitGone(::Window win, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-    std::string title(::Window win);               // _NET_WM_NAME, else WM_NAME
-    std::pair<std::string, std::string> wmClass(::Window win); // instance, class
+    std::string title(::Window win);                                 // _NET_WM_NAME, else WM_NAME
+    std::pair<std::string, std::string> wmClass(::Window win);       // instance, class
     std::vector<long> cardinals(::Window win, const char* property); // 32-bit format items
     std::optional<::Window> windowProperty(::Window win, const char* property);
     std::vector<::Window> children(::Window win); // mapped children, stacking order
@@ -52,6 +52,8 @@ public:
     void moveTo(int x, int y);
     void button(unsigned button, bool press);
     void click(int x, int y, unsigned button = 1);
+    // Presses `button` at (x, y), moves by (dx, dy) in 2-pixel steps, releases.
+    void drag(unsigned button, int x, int y, int dx, int dy);
     void key(const char* keysymName, bool press);
     void tap(const char* keysymName, const std::vector<const char*>& modifiers = {});
     // The window-manager close box: WM_DELETE_WINDOW.
