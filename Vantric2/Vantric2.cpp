@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Vantric2.h"
 
 #include "AboutDlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vantric2 draws one triangle whose corner colours blend across its face,
 // in a 500 by 500 space stretched to the window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Vantric2Doc.h"
 
 #ifdef _DEBUG

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The triangle's document: holds nothing, stores nothing.
 #pragma once
 

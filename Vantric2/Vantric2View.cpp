@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Vantric2View.h"
 
 #include "GLBinding.h"

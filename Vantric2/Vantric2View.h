@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The triangle's view: an orthographic 500 by 500 space with its origin at
 // the top left, stretched to the client area; single-buffered, ends each
 // paint with a flush.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Vantric4.h"
 
 #include "AboutDlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Vantric4 draws a cube with red, green and blue faces, lit by one light;
 // dragging with the left button turns it, with the right button zooms.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "Vantric4Doc.h"
 
 #include <GL/gl.h>

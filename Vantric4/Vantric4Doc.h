@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cube's document: its orientation as two angles, and the scene drawn
 // with them.
 #pragma once

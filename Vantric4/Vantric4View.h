@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cube's view: a perspective projection, painting with a buffer swap,
 // a left drag that turns the cube and a right drag that zooms.
 #pragma once

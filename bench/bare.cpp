@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick: a bare Xlib + GLX program that draws what the programs draw,
 // with the same OpenGL calls and the same framebuffer config, and does nothing
 // else. One top-level window; a paint after each batch of events that asked

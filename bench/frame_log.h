@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame log the preload library writes into a shared file and the driver
 // reads while the program runs: when each frame was presented and the cube
 // angles it was drawn with, and when the start-up steps happened and how

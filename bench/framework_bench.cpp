@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framework's own cost, with no OpenGL: an X event through the layer's
 // queue, the framework's window procedure and a view's message map to its
 // handler (which runs the default handling, as the programs' handlers do) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the GLX framebuffer config the layer's ChoosePixelFormat picks for
 // each program's request, so the bare program can use exactly that config:
 //   cube <fbconfig id> <visual id> <description>

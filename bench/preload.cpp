@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LD_PRELOAD library over glXSwapBuffers and glFlush: logs each presented
 // frame (time, time since its first glClear, and the cube angles from its
 // glRotated calls) into the shared frame log, and times the calls a start-up

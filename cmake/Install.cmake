@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs a program with a desktop entry and its icon (the application icon
 # in the sizes the icon sources have, as hicolor PNGs).
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Resources the standard way: a resource script (.rc) is preprocessed by clang,
 # compiled by llvm-rc into a standard .res image, and linked into the target as
 # a section named .rsrc, between the symbols vantric_rsrc_begin and

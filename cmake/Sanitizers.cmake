@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The sanitizer build instruments everything built here, our code and the
 # test programs alike; system libraries (Mesa, Xlib) stay as they are.
 if(VANTRIC_SANITIZE)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Warnings are errors for the project's own targets; call on each of them.
 function(vantric_warnings target)
   target_compile_options(${target} PRIVATE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OpenGL binding both views carry. The fields stay members of each view
 // (their order differs between the programs); these functions do the work
 // on them, so each view's OnCreate and OnDestroy read as the steps they are.

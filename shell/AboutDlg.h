@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box: dialog template IDD_ABOUTBOX, no parent, no data exchanged.
 // OK and the close box end it through the framework's defaults.
 #pragma once

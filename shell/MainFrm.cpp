@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "MainFrm.h"
 
 #ifdef _DEBUG

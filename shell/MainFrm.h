@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main frame both programs share: the framework's frame window with
 // nothing added; its client area holds the view alone.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Resource ids shared by both programs' resource scripts and their C++ code.
    Plain #defines only: the resource compiler reads this file too. */
 #ifndef VANTRIC_SHELL_RESOURCE_H

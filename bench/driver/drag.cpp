@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drag.h"
 
 #include "stats.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input-driven frames: a left drag of XTest moves on a running cube (ours or
 // the bare one), with the frames it presented read from its frame log.
 #pragma once

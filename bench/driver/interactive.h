@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cube under the mouse: drag, memory after it, and frame cost per window
 // size, with ours and the bare cube running side by side and measured in turn.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting a measured program with the frame-log library preloaded, and
 // finding its window on the display.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs every measurement against the bare program and prints the table:
 //   vbench [--runs N] [--drags N] [--calibrate]
 // Start-up and memory at the first frame: N interleaved runs of each program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One benchmark run: a private Xvfb (never reset, so each start finds the
 // server as a user's desktop would), a private warmed Mesa shader cache, a
 // scratch folder, and the driver's own X connection for input and geometry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: exec to the first frame presented on the server, and the peak
 // resident size at that moment; the targets run interleaved, round by round.
 #pragma once

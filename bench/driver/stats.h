@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Medians and ranges of repeated measurements.
 #pragma once
 

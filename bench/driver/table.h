@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The result table, printed as Markdown so it can go into the README as is.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The allocator of framework objects. Debug builds put a header before each
 // block with its module and line and keep the blocks in one list, so the
 // ones still allocated at exit can be reported.

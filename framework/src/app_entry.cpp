@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framework entry: options that need no window, the display, the
 // application's InitInstance and message loop, and what is left at the end.
 #include "internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/cmd_target.h"
 #include "framework/diagnostics.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/dc.h"
 
 CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal dialogs on the platform's dialog boxes. The dialog procedure finds
 // its object through the window's user data, set on WM_INITDIALOG.
 #include "internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Templates: the document, the frame and the view made from runtime-class
 // records, and everything made on the way cleaned up when a step fails.
 #include "internal.h"

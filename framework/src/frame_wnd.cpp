@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame window: creation from a resource id, its one view, its title,
 // closing, and the routing of commands.
 #include "internal.h"

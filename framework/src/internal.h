@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared inside the framework only.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process entry of a framework program: main hands over to WinMain,
 // which hands over to the framework entry. Alone in its file, so a program
 // that has a main of its own (a test) does not get this one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/object.h"
 #include "framework/diagnostics.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: registration, names, the message loop, settings,
 // templates, and the default commands.
 #include "internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window objects: binding to platform windows, dispatch, default handling.
 #include "internal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the parts of platform/ share among themselves (core, gl, res, ui).
 // Nothing above platform/ includes this file. The rules behind these hooks
 // are written down in platform/README.md.

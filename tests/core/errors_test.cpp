@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X errors become failed calls with a code and never end the process; bad
 // handles (null, stale, forged, of another kind) fail cleanly and change nothing.
 #include "window_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real input through XTest: mouse messages and their merging, the implicit
 // grab and capture, disabled windows, keys and characters, the menu strip.
 #include "window_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creation, size, show, close and destruction: the order of the messages.
 #include "window_fixture.h"
 

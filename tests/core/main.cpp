@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The core tests share one private X server per test process.
 #include "xvfb.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Update regions and WM_PAINT: invalidations merge into one paint, nothing
 // invalid gives no paint, X exposure gives a paint, and the window's own DC.
 #include "window_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the other parts of the layer build on: the DefWindowProc, X event and
 // destroy hooks, the menu strip's WM_NCPAINT, re-creating a window with
 // another visual, and keyboard focus.

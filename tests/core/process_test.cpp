@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The demo program as a child process: how it ends without a display or
 // when the display goes away, and the screenshot tool on it.
 #include "window_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a top-level window tells the window manager, the ping it answers,
 // and the child windows the server never clears.
 #include "window_fixture.h"

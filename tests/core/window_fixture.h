@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows whose procedure writes the messages it gets into a trace string,
 // and a pump that delivers everything X and the queue hold.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window-system layer's smoke test: a frame with one child panel. Drag
 // with the left button to move the square (the panel holds the capture while
 // dragging); r, g and b change the panel's colour; Escape or the close box

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test application through the real entry: start-up order, caption,
 // shut-down status, command line, settings, diagnostics at exit.
 // gtest first: Xlib's macros (None, Bool) would break its headers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line, read left to right.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Debug diagnostics: the assertion report, the break only under a debugger,
 // validity checks and dumps.
 #include <gtest/gtest.h>

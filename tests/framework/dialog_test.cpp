@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal dialogs on the platform's dialog boxes: the main window owns a
 // dialog without a parent and takes no input while it runs; OK and Cancel
 // end it through OnOK and OnCancel; data exchange runs in both directions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Points and rectangles.
 #include <gtest/gtest.h>
 

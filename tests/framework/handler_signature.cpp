@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compiled, not run: with SIGNATURE 0 every handler has its right type; each
 // other value gives one handler a wrong type, which must not compile.
 #include "framework/afxwin.h"

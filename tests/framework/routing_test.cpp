@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message maps and command routing, one chain per case; each case asserts
 // the whole trace of what ran.
 #include "window_fixture.h"

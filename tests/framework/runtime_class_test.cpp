@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runtime classes: records, dynamic creation, kind-of through the bases, and
 // tagged allocation (null on failure, release when a constructor throws).
 #include <gtest/gtest.h>

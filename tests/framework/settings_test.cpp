@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings store: where it lives, what it reads, and that a missing or
 // damaged file only means defaults.
 #include <gtest/gtest.h>

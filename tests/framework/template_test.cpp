@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-document template: document, frame and view from their class
 // records; the caption; the view filling the frame; closing; cleaning up
 // when any creation step fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small framework program, started through the framework's own main and
 // entry by framework_app_test. It writes what happens on stdout, one line
 // each. FWTEST_MODE: "exit" ends through File > Exit after the first paint;

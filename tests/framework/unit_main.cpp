@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framework's logic without a display. A main of our own, so the
 // framework's program entry stays out of this test.
 #include <gtest/gtest.h>

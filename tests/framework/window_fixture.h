@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-process window tests: a test application object, classes that write
 // what reaches them into one trace string, and a bounded message pump.
 #pragma once

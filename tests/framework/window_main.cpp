@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framework's windows in-process, on one private X server.
 #include "xvfb.h"
 

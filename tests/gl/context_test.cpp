@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SetPixelFormat, rendering contexts and SwapBuffers, drawing for real on
 // Xvfb with Mesa and reading the window's pixels back from the X server.
 #include "gl_window.h"

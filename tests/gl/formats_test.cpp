@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel formats on Xvfb + Mesa: the list, the descriptions against GLX's own
 // attributes, the choice for the programs' requests, and argument errors.
 #include "gl_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test windows for the binding: a shown top-level parent with a child view
 // that is not yet mapped, as a view is when its WM_CREATE sets the format.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One private Xvfb (with GLX, Mesa rendering) for the whole test program. With
 // GL_TEST_ON_DISPLAY set, the program runs on the DISPLAY it was given instead
 // (the no-GLX test starts a copy of itself that way).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A server without GLX: ChoosePixelFormat finds nothing, the other calls fail
 // with a code, and nothing crashes. The checks run in a fresh copy of this
 // program on a second Xvfb started with -extension GLX, as a program would

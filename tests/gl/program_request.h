@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixel format request both programs make, without any X header, so the
 // display-free ranking tests can use it too.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ranking rules of ChoosePixelFormat, on plain records: no display needed.
 #include "gl/ranking.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test seam: each covered call fails with the chosen code for the next N
 // calls or always, the call log, and the message-box record.
 #include "gl_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OpenGL binding of the cube's view in this process, with platform calls
 // made to fail on purpose: which calls are made, which box is shown, what the
 // view holds afterwards, and what its destruction releases.

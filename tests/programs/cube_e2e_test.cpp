@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lit cube on the real Vantric4: the face colour the lighting gives, the
 // turn a left drag makes, the zoom of a right drag, and a drag that ends
 // outside the window.

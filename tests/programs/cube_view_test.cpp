@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cube's view in this process, driven with real window messages: the
 // drag arithmetic, the field-of-view limits, the projection a zoom rebuilds,
 // the mouse capture of a drag, and the swap failure told once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records the OpenGL calls the cube's scene makes. Defined in the test
 // executable, these take the place of libGL's entry points of the same
 // names; no rendering context is needed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OpenGL calls of the code under test, as text, in order.
 #pragma once
 

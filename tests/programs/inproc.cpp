@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "inproc.h"
 
 #include "MainFrm.h"

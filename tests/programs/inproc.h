@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs' classes in this test process, under the real framework
 // entry with the program's own resources: each test opens a fresh document
 // with its frame and view, and closes them again.

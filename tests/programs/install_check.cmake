@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch DESTDIR and checks what a desktop needs:
 # both programs, a desktop entry each whose StartupWMClass is the window's
 # class (the program's name), and the application icon as hicolor PNGs.

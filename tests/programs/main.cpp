@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs' tests share one private Xvfb per test executable.
 #include "xvfb.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One of the real programs running on the test's Xvfb, seen from outside:
 // its main window, its view, its menu bar, its message boxes, its end.
 #pragma once

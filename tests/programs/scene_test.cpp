@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cube's scene as OpenGL calls: what is cleared, the light set before the
 // model transform, the transform's order, the faces and the three material
 // changes, and a model-view stack left as found.

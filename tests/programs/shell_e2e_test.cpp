@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What both programs share, on the real executables: caption, window class,
 // icon, the About box by mouse and keyboard, every way out of it, the ways
 // to end the program, and a display without GLX.

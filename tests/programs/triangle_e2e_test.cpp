@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The triangle on the real Vantric2: where its corners land at two client
 // sizes, the blend between them, the black around it, and repaints.
 // Xlib's macros (None, Bool) break gtest: gtest comes first.

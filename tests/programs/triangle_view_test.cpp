@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The triangle's view in this process: the single-buffered format it binds,
 // and its boxes captioned with the application's name.
 #include "Vantric2Doc.h"

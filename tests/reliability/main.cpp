@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reliability tests share one private Xvfb per test process.
 #include "xvfb.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A short scripted session of each program for tools/memcheck: start, drag
 // with both buttons (the cube), the About box, a resize down to an empty
 // client area and back, File > Exit. VANTRIC_UNDER, if set, is the command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Xlib's macros (None, Bool) break gtest: gtest comes first.
 #include <gtest/gtest.h>
 

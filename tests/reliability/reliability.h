@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fault and soak tests share: the programs, the lit cube's face
 // colours, scratch folders, and ways to make files or displays unusable.
 #pragma once

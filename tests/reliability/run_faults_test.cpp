@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults a running program meets: its X server dies, no font can be found,
 // a foreign client sends it stray messages and changes its windows'
 // properties, a second instance runs beside it. Each row runs the real

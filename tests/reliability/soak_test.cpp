@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A long session of one cube program: left and right drags, About box
 // cycles, resizes down to an empty client area. Every drag returns to where
 // it began, so the cube keeps its starting picture throughout; a last drag

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faults a program meets as it starts: no display to open, a bad command
 // line, a settings file that is damaged or cannot be read. Each row runs the
 // real executable and checks its status, its stderr and what it shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds little-endian resource bytes for parser tests, and reads files.
 #pragma once
 

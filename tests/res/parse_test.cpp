@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource parsers and the loader on hand-made and damaged images: a
 // damaged image fails with a last-error code, never reads out of bounds (the
 // sanitizer build checks the latter).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One program's resources, compiled from its .rc and linked into this test
 // executable, checked through the loader against the values the program must
 // carry. Built once per program (VANTRIC_PROGRAM is 4 or 2).

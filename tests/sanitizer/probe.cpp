@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Does one wrong thing on request, for the sanitizer test to see reported.
 #include <climits>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sanitizer build's settings reach the tests' processes: a block of ours
 // lost at exit and undefined behaviour end the process with the sanitizers'
 // status, and the report names our function.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a program as a child for end-to-end tests: exit status, stderr, timing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "xdriver.h"
 
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test-side X client that drives and inspects another program's windows:
 // finds them, reads their properties, sends real input with XTest and reads
 // pixels back. It has its own connection, separate from the layer under test.

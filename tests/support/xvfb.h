@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private virtual X server for tests: never a fixed display number, never
 // the developer's DISPLAY. Started with -displayfd, killed by PID.
 #pragma once

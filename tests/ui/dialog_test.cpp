@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal dialogs from templates: the About box of the program's resources runs
 // modally over its owner, ends by OK, Enter, Escape and the close box, shows
 // icon 128 in its icon control, and keeps the owner's events flowing while

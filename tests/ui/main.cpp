@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ui tests share one private X server per test process. With
 // UI_TEST_ON_DISPLAY set, the program runs on the DISPLAY it was given (a
 // test starts a copy of itself that way, with no fonts).

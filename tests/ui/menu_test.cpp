@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu bar from menu 128 of the program's resources, worked with real
 // XTest clicks and keys while the test thread pumps messages: the right
 // command ids reach the frame, the popup closes, and nothing the menu uses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes: shown modally over the owner, ended by any way the user
 // has, answered with IDOK; one stderr line each; long texts wrap; the test
 // seam records them instead.

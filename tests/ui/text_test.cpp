@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text: the DPI from the X resources, a face that does not exist falling back
 // to a sans font that does, mnemonics, line breaking, and dialogs and boxes
 // on a system with no fonts at all (in a copy of this program).

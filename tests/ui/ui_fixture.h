@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the ui tests share: a plain owner window that counts its messages, a
 // second thread that drives the screen through its own X connection while a
 // modal loop runs on the test thread, and a watchdog that ends a hung test.

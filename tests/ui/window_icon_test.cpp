@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WM_SETICON puts the icon group's images into _NET_WM_ICON (an array of C
 // long: width, height, ARGB pixels) before the window is mapped.
 #include "ui_fixture.h"

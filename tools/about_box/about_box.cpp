@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // about_box: shows a program's About box (dialog 100 of the resources linked
 // into this tool) on its own, with no frame behind it, until it is closed.
 // tools/about-shot runs it on a virtual display and saves a screenshot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xpm2ico: turns XPM pictures (one per image size) into one .ico file whose
 // images are 4-bit DIBs with a 16-entry palette and a 1-bit AND mask, the form
 // the resource compiler copies into RT_ICON resources.

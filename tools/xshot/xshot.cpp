@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // xshot: waits until a program's top-level window has painted, saves it as
 // a PNG and, if asked, closes it the way a user would (the close box).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Ids the framework itself needs. The project's resource header may define
    the same ones with the same values. Plain #defines only: resource scripts
    can include this file too. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application framework, all of it, with the platform layer below it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Objects that receive commands: they look commands up in their message maps.
 #pragma once
 

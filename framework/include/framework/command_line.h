@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: `program [--help] [--version] [--] [FILE]`.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device contexts, and the paint context: BeginPaint on construction,
 // EndPaint on destruction.
 #pragma once

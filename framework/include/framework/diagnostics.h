@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Diagnostics: assertions, validity checks, dumps, and tagged allocation.
 // In debug builds (_DEBUG) a failed assertion writes "file:line: assertion
 // failed: expr" on stderr and breaks into a debugger only when one is

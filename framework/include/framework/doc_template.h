@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Document templates: from a resource id and three runtime classes, a
 // template creates a document, a frame and its view, and owns the document.
 #pragma once

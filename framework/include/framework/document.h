@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The document: title, path, modified flag, its views, and the hooks for a
 // new or opened document. Its template owns and deletes it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame window: a top-level window with the menu, icon and title of one
 // resource id, whose client area holds one view.
 #pragma once

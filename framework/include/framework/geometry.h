@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Points and rectangles in client-area pixels, y growing downward.
 #pragma once
 

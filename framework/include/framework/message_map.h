@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message maps: each class has a static array of entries, ended by an entry
 // with no handler and linked to its base class's map. A window message is
 // looked up from the class's own map down to CCmdTarget's; a message found

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal dialogs from dialog templates. OK and Cancel (Escape, the close
 // box) end the dialog through OnOK and OnCancel.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The root class and its runtime-class records: a static record per class
 // (name, size, schema, creation function, base, link), dynamic creation
 // through it, and a kind-of check that walks the bases. No C++ RTTI needed.

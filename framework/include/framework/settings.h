@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-user settings store: an INI-style file below the user's
 // configuration folder, named after the settings key and the application,
 // "<config>/<key>/<application>.ini". It is only ever read. A missing,

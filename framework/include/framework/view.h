@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view: a child window that fills its frame's client area and shows
 // its document.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application: the one global object of a program. Its base constructor
 // registers it; the framework entry (AfxWinMain, called by WinMain) runs
 // InitInstance and, if that returns TRUE, the message loop, and returns the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window object bound to a platform window. Messages reach it through the
 // framework's window procedure and its message map; whatever the map does
 // not handle, and every handler that calls its base's handler, ends in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Numeric constants of the window-system layer. Plain #defines only, so that
    resource scripts can include this file as well as C++ code. */
 #ifndef VANTRIC_PLATFORM_CONSTANTS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal dialogs built from dialog templates, and message boxes.
 #pragma once
 

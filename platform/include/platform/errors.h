@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Last-error codes, kept per thread (GetLastError/SetLastError), with the
 // classic numeric values. One list gives both the names and their texts.
 #pragma once

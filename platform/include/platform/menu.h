@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu bars: a frame's menu is drawn by this layer above its client area.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message queue of the one user-interface thread.
 #pragma once
 

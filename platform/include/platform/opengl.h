@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The OpenGL binding: pixel formats, rendering contexts and buffer swap on GLX.
 #pragma once
 

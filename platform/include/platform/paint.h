@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Update regions, painting and device contexts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window-system and OpenGL-binding layer, all of it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resources of this executable: the standard .res image linked in as the
 // .rsrc section (cmake/Resources.cmake). Lookups go by type, id and language
 // (0 = any, preferring 0x0409); every length, offset and count is checked, and

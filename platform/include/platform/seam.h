@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test seam: makes named platform calls fail with a chosen error code, keeps
 // a log of the calls, and records message boxes instead of showing them.
 // Unused, it costs one flag test per call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connection to the display. The framework entry opens it before anything
 // else; a lost connection ends the process with one line on stderr and status 1.
 #pragma once

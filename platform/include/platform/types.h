@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Basic types of the window-system layer. Handles are opaque tokens that the
 // layer checks against its own tables; it never dereferences one, so a stale
 // or forged handle fails cleanly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows, window classes, focus and capture.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X connection, X error trapping, the end of a lost connection, and the
 // per-thread last error.
 #include "core.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared among the files of the core part only: the window records and the
 // few functions one core file offers another.
 #pragma once

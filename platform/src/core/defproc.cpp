@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Default message handling. The other parts' hooks (menu bar, dialogs) are
 // asked first; what none of them takes gets the classic default here.
 #include "core.h"

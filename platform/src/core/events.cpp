@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X events into messages: a short dispatcher and one small function per
 // event type. The X window of every event is looked up in one table; events
 // on X windows that are not ours (and that no hook took) are dropped.

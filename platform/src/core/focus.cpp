@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard focus, the active top-level window, mouse capture, and enabling.
 //
 // Focus is ours to keep: X only knows which top-level window has the input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys: X key events become WM_KEYDOWN/WM_KEYUP with virtual-key codes, or
 // WM_SYSKEYDOWN/WM_SYSKEYUP while Alt is held (without Ctrl), for Alt itself
 // and for F10. TranslateMessage then puts the key's character in front of

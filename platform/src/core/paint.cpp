@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Update regions, BeginPaint/EndPaint, the window's own device context, and
 // solid brushes. An update region only grows by invalidation and only
 // shrinks by validation (BeginPaint validates all of it); the queue makes a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a top-level X window tells the window manager: its names (UTF-8),
 // class, process, protocols, size hints and owner.
 #include "core.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message queue of the one user-interface thread.
 //
 // Retrieval order: X events are first turned into messages (input and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window classes and window records: creation, destruction, showing and
 // geometry. A record is only ever reached through its handle; anything that
 // calls a window procedure looks the record up again afterwards, because the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gl/close_watch.h"
 
 #include <X11/Xlibint.h>

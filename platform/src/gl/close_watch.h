@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lets the binding hear that a display connection is closing. Kept apart:
 // Xlib's internal header, which declares the hook, clashes with the layer's
 // own types and with the C++ library (min/max macros).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gl/configs.h"
 
 #include "gl/close_watch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixel formats of the open display: its GLX framebuffer configs that can
 // draw to a window, are RGBA and have an X visual, numbered from 1 in the order
 // GLX lists them. The list is read once per display connection; a format's

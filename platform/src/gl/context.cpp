@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rendering contexts (wgl*) and SwapBuffers. Context handles come from the
 // layer's handle table, so a stale or forged handle fails with
 // ERROR_INVALID_HANDLE instead of reaching GLX.

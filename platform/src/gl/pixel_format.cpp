@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ChoosePixelFormat, DescribePixelFormat, GetPixelFormat, SetPixelFormat.
 #include "gl/configs.h"
 #include "gl/surfaces.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gl/ranking.h"
 
 #include "platform/constants.h"

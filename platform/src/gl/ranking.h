@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel formats as plain records, and the pure functions over them: the
 // description a format gives and the choice of the best format for a request.
 // No Xlib or GLX here; configs.cpp reads the records from the server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the binding keeps per window and shares between its files: the pixel
 // format set on a window and the GLX drawable made for it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog templates, standard form: DLGTEMPLATE, menu, class, caption, the
 // font with DS_SETFONT, then per control (each DWORD-aligned) DLGITEMTEMPLATE,
 // class, title and creation data.

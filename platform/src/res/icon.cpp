@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Icons: a group (GRPICONDIR: reserved 0, type 1, count, 14-byte entries)
 // names RT_ICON images; each image is a DIB whose height counts the colour
 // bitmap and the AND mask, rows bottom-up and padded to 4 bytes.

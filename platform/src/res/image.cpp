@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The .res image: a sequence of entries, each a header (DataSize, HeaderSize,
 // TYPE, NAME, DataVersion, MemoryFlags, LanguageId, Version, Characteristics)
 // and its data, DWORD-aligned; the first entry is the empty one that marks a

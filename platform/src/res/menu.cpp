@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu templates, standard form: a header (version 0, offset to the items),
 // then items: flags, a command id unless MF_POPUP, the text; a popup's items
 // follow it; MF_END marks the last item of each level.

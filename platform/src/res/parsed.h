@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resource formats parsed into plain records (res part); the ui part builds
 // menus, dialogs and icons from them. Parsers take untrusted bytes: every
 // length, offset, count and terminator is checked, and a damaged image gives

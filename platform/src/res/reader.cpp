@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "res/reader.h"
 
 #include "platform/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bounds-checked little-endian reading of resource data, shared by the
 // parsers of this folder. A read past the end fails and leaves the position
 // unchanged; callers turn a failure into ERROR_INVALID_DATA with invalid().

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String tables: string id n lives in block n / 16 + 1 at index n % 16; a
 // block holds 16 counted UTF-16 strings (a count word, then the units, no NUL).
 #include "platform/constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version block: a tree of nodes, each wLength, wValueLength, wType (0
 // binary, 1 text), a key, padding to a DWORD, the value, padding, children.
 // VS_VERSION_INFO holds VS_FIXEDFILEINFO and the nodes StringFileInfo (string

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/seam.h"
 
 #include "internal.h"

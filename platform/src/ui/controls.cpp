@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The predefined controls a dialog template can name: static text and icons,
 // and push buttons. They paint everything themselves (child windows have no
 // X background) with their dialog's font.

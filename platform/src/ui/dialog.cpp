@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal dialogs from dialog templates.
 //
 // run_dialog, in order: the dialog window (hidden) and its controls, sized in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys a running dialog takes before its controls see them:
 //
 //   Tab / Shift+Tab  focus to the next / previous visible, enabled WS_TABSTOP

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts through Xft and fontconfig. A face is asked for by name with a
 // generic sans family behind it, so a face the system lacks ("MS Sans Serif")
 // falls back to a sans font that exists. Point sizes become pixels at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the ui part plugs into the core: registered once, at start-up, so the
 // hooks are in place before any window exists (a frame's WM_SETICON may come
 // before any other call into this part). platform/CMakeLists.txt keeps this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 3D look: grey dialog faces with bevelled buttons, and a bevelled menu
 // bar and popups. Without it, dialogs are white and framed by plain lines.
 // It is a switch for the whole program, read at every paint.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu handles and menu bars: LoadMenu builds a menu from a menu template,
 // SetMenu puts it above a top-level window's client area (the core reserves
 // the strip), DestroyWindow destroys a window's menu with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu bar's geometry and look. Titles stand left to right, each as wide
 // as its text plus padding; hit testing is arithmetic on these rectangles.
 #include "ui/ui.h"

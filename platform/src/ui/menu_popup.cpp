@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A menu's popup: an override-redirect X window made when the popup opens
 // and destroyed when it closes; it is not an HWND, so its events come to the
 // ui part through the core's X event hook.

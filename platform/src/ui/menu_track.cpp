@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Working the menu bar with the mouse and the keyboard. While a menu is open
 // the ui part holds a pointer grab on the frame (owner events on, so our own
 // windows still report where the pointer is) and takes every pointer event

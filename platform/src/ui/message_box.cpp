@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes: a dialog template made on the spot (the text wrapped to a
 // sensible width, an OK button under it) and run like any other dialog.
 // Every box also writes "caption: text" to stderr as one line, the only trace

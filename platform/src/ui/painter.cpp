@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing on an X window with Xlib (rectangles, images) and Xft (text). Made
 // for one paint and dropped after it; the window's visual and colormap are
 // asked from the server, so windows with another visual draw right too.

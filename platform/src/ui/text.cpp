@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text layout: labels with '&' mnemonics, and lines broken to a width.
 #include "ui/ui.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared among the files of the ui part only: fonts and text, drawing on an
 // X window, the 3D look, the control classes and the dialog engine that
 // both DialogBoxParam and MessageBox use.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WM_SETICON on a top-level window: the images of its big and small icons go
 // to _NET_WM_ICON, an array of C long (64 bits on amd64) holding width,
 // height and then 32-bit ARGB pixels, for each image; the big icon's images

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz harness over the files of corpus folders, for builds without
 // libFuzzer: the kept corpus stays a regression test.
 #include "fuzz.h"

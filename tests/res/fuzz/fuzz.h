@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the libFuzzer harnesses of the resource parsers. A harness feeds
 // arbitrary bytes to one parser and checks what a successful parse promises;
 // a broken promise aborts, which the fuzzer and the corpus test both report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog templates: as many controls as the header counts.
 #include "fuzz.h"
 

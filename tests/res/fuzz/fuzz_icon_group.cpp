@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Icon group directories: as many entries as counted, none past the data.
 #include "fuzz.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Icon images: a decoded image has a sane size and one pixel per place; a
 // transparent pixel is all zero unless it came with alpha of its own.
 #include "fuzz.h"

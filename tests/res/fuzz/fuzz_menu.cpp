@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu templates: every level ends with its one MF_END item; popups are not empty.
 #include "fuzz.h"
 

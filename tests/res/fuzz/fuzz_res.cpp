@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole .res images: the directory walk, the lookup, and each resource handed
 // to the parser of its type, as the loader does.
 #include "fuzz.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String-table blocks: always 16 strings, none longer than the block allows.
 #include "fuzz.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Version blocks: a parsed fixed part carries the signature; string table keys
 // and values came from inside the data.
 #include "fuzz.h"
