@@ -19,16 +19,16 @@ constexpr float kMaxFieldOfView = 150.0f;
 IMPLEMENT_DYNCREATE(CVantric4View, CView)
 
 BEGIN_MESSAGE_MAP(CVantric4View, CView)
-ON_WM_CREATE()
-ON_WM_DESTROY()
-ON_WM_PAINT()
-ON_WM_SIZE()
-ON_WM_LBUTTONDOWN()
-ON_WM_LBUTTONUP()
-ON_WM_MOUSEMOVE()
-ON_WM_RBUTTONDOWN()
-ON_WM_RBUTTONUP()
-ON_WM_CAPTURECHANGED()
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 CVantric4View::CVantric4View() {
@@ -148,19 +148,24 @@ void CVantric4View::OnCaptureChanged(CWnd* pWnd) {
 }
 
 void CVantric4View::OnMouseMove(UINT nFlags, CPoint point) {
-    // Each step is half the movement, in whole degrees rounded toward zero.
+    // Each step is half the movement, in whole degrees rounded toward zero. The
+    // last point advances only by the pixels that became degrees, so an odd
+    // pixel is carried to the next move and a slow drag turns as far as a fast one.
     if (m_bLeftDrag) {
         CVantric4Doc* pDoc = GetDocument();
         CPoint d = m_ptLast - point;
-        m_ptLast = point;
-        pDoc->m_dAngleZ -= static_cast<double>(d.x / 2);
-        pDoc->m_dAngleX -= static_cast<double>(d.y / 2);
+        int nTurnX = d.y / 2;
+        int nTurnZ = d.x / 2;
+        m_ptLast = m_ptLast - CPoint(2 * nTurnZ, 2 * nTurnX);
+        pDoc->m_dAngleZ -= static_cast<double>(nTurnZ);
+        pDoc->m_dAngleX -= static_cast<double>(nTurnX);
         Invalidate(FALSE);
     }
     if (m_bRightDrag) {
         CPoint d = m_ptLast - point;
-        m_ptLast = point;
-        m_fFieldOfView -= static_cast<float>(d.y / 2);
+        int nZoom = d.y / 2;
+        m_ptLast = m_ptLast - CPoint(0, 2 * nZoom); // a clamped zoom uses up its pixels too
+        m_fFieldOfView -= static_cast<float>(nZoom);
         if (m_fFieldOfView < kMinFieldOfView)
             m_fFieldOfView = kMinFieldOfView;
         if (m_fFieldOfView > kMaxFieldOfView)

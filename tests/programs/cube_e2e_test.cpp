@@ -45,20 +45,26 @@ protected:
         EXPECT_TRUE(r.exited && r.status == 0) << r.err;
     }
     std::uint32_t centre() { return p.viewPixel(200, 200); }
-    // Drags from the view's centre by (dx, dy) in 2-pixel steps with `button`.
-    void drag(unsigned button, int dx, int dy) {
+    // Drags from the view's centre by (dx, dy) in steps of `step` pixels with `button`.
+    void drag(unsigned button, int dx, int dy, int step = 2) {
         testsupport::XRect v = p.view();
-        p.x().drag(button, v.x + 200, v.y + 200, dx, dy);
+        p.x().drag(button, v.x + 200, v.y + 200, dx, dy, step);
         p.settle();
     }
-    // Width of the facing blue face along the middle row.
-    int faceWidth() {
+    // Width of the facing face of this channel along the middle row.
+    int faceWidth(int shift = kBlue) {
         testsupport::XRect v = p.view();
         auto row = p.x().grab({v.x, v.y + 200, v.width, 1});
         int n = 0;
         for (auto px : row)
-            n += is_channel(px, kBlue) ? 1 : 0;
+            n += is_channel(px, shift) ? 1 : 0;
         return n;
+    }
+    bool showing(const std::vector<std::uint32_t>& picture) {
+        return testsupport::XDriver::waitUntil([&] { return p.x().grab(p.view()) == picture; });
+    }
+    bool leaving(const std::vector<std::uint32_t>& picture) {
+        return testsupport::XDriver::waitUntil([&] { return p.x().grab(p.view()) != picture; });
     }
     Program p{VANTRIC4_EXE};
 };
@@ -85,8 +91,10 @@ TEST_F(Cube, UnrotatedFrontFaceIsCentredInItsLitColour) {
 TEST_F(Cube, LeftDragTurnsTheCubeAboutZThenX) {
     p.settle();
     auto unrotated = p.x().grab(p.view());
-    drag(1, 180, 0); // m_dAngleZ 90: a quarter turn about the viewing axis looks the same
-    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return p.x().grab(p.view()) == unrotated; }));
+    drag(1, 90, 0); // m_dAngleZ 45: the program is alive and turns
+    EXPECT_TRUE(leaving(unrotated));
+    drag(1, 90, 0); // m_dAngleZ 90: a quarter turn about the viewing axis looks the same
+    EXPECT_TRUE(showing(unrotated));
     drag(1, 0, 180); // m_dAngleX 90 after Z 90 turns the red face to the viewer
     EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return is_channel(centre(), kRed); }))
         << std::hex << centre();
@@ -96,6 +104,17 @@ TEST_F(Cube, LeftDragDownAloneShowsGreen) {
     drag(1, 0, 180);
     EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return is_channel(centre(), kGreen); }))
         << std::hex << centre();
+}
+
+// X sends a slow hand's drag as one-pixel moves; it turns and zooms as far as a quick one.
+TEST_F(Cube, DragsInOnePixelStepsTurnAndZoom) {
+    drag(1, 0, 180, 1);
+    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return is_channel(centre(), kGreen); }))
+        << std::hex << centre();
+    int start = faceWidth(kGreen);
+    drag(3, 0, -40, 1); // 45 -> 25 degrees
+    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return faceWidth(kGreen) > start + 20; }))
+        << faceWidth(kGreen) << " pixels of green, " << start << " before";
 }
 
 TEST_F(Cube, RightDragUpEnlargesDownShrinks) {
@@ -122,6 +141,11 @@ TEST_F(Cube, ReleaseOutsideTheWindowEndsTheDrag) {
     auto released = p.x().grab(p.view());
     for (int x = f.x + f.width + 40; x >= v.x + 100; x -= 4)
         p.x().moveTo(x, v.y + 250);
-    p.settle();
-    EXPECT_EQ(p.x().grab(p.view()), released) << "moves with no button held turn nothing";
+    // A drag down and back up: the picture must change (the program is alive
+    // and has handled the moves before it), then come back to the one at the
+    // release, which it does only if the moves with no button turned nothing.
+    drag(1, 0, 180);
+    ASSERT_TRUE(leaving(released));
+    drag(1, 0, -180);
+    EXPECT_TRUE(showing(released)) << "moves with no button held turn nothing";
 }

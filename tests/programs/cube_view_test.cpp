@@ -11,6 +11,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class CubeView : public testing::Test {
@@ -37,46 +39,68 @@ protected:
     HWND hwnd = nullptr;
 };
 
-struct Step {
+// A drag's path: the points after the press at (200, 200), as offsets from it.
+using Path = std::vector<POINT>;
+
+Path pixelSteps(int dx, int dy, int count) {
+    Path path;
+    for (int i = 1; i <= count; ++i)
+        path.push_back({dx * i, dy * i});
+    return path;
+}
+
+struct Drag {
     const char* what;
     UINT button; // WM_LBUTTONDOWN or WM_RBUTTONDOWN
-    int dx, dy;  // one move from (200, 200)
+    Path path;
     double angleX, angleZ;
     float fieldOfView;
 };
 
-const Step kSteps[] = {
-    {"one pixel right", WM_LBUTTONDOWN, 1, 0, 0, 0, 45},
-    {"one pixel down", WM_LBUTTONDOWN, 0, 1, 0, 0, 45},
-    {"one pixel left and up", WM_LBUTTONDOWN, -1, -1, 0, 0, 45},
-    {"two right", WM_LBUTTONDOWN, 2, 0, 0, 1, 45},
-    {"three right", WM_LBUTTONDOWN, 3, 0, 0, 1, 45},
-    {"three left", WM_LBUTTONDOWN, -3, 0, 0, -1, 45},
-    {"three down", WM_LBUTTONDOWN, 0, 3, 1, 0, 45},
-    {"three up", WM_LBUTTONDOWN, 0, -3, -1, 0, 45},
-    {"zoom up 80 reaches 5", WM_RBUTTONDOWN, 0, -80, 0, 0, 5},
-    {"zoom up 82 is held at 5", WM_RBUTTONDOWN, 0, -82, 0, 0, 5},
-    {"zoom down 210 reaches 150", WM_RBUTTONDOWN, 0, 210, 0, 0, 150},
-    {"zoom down 212 is held at 150", WM_RBUTTONDOWN, 0, 212, 0, 0, 150},
-    {"zoom ignores x", WM_RBUTTONDOWN, 40, 0, 0, 0, 45},
+const Drag kDrags[] = {
+    {"one pixel right", WM_LBUTTONDOWN, {{1, 0}}, 0, 0, 45},
+    {"one pixel down", WM_LBUTTONDOWN, {{0, 1}}, 0, 0, 45},
+    {"one pixel left and up", WM_LBUTTONDOWN, {{-1, -1}}, 0, 0, 45},
+    {"two right", WM_LBUTTONDOWN, {{2, 0}}, 0, 1, 45},
+    {"three right", WM_LBUTTONDOWN, {{3, 0}}, 0, 1, 45},
+    {"three left", WM_LBUTTONDOWN, {{-3, 0}}, 0, -1, 45},
+    {"three down", WM_LBUTTONDOWN, {{0, 3}}, 1, 0, 45},
+    {"three up", WM_LBUTTONDOWN, {{0, -3}}, -1, 0, 45},
+    {"ten one-pixel steps right", WM_LBUTTONDOWN, pixelSteps(1, 0, 10), 0, 5, 45},
+    {"ten one-pixel steps up and left", WM_LBUTTONDOWN, pixelSteps(-1, -1, 10), -5, -5, 45},
+    {"nine right in one move", WM_LBUTTONDOWN, {{9, 0}}, 0, 4, 45},
+    {"nine right as 1 + 3 + 1 + 4", WM_LBUTTONDOWN, {{1, 0}, {4, 0}, {5, 0}, {9, 0}}, 0, 4, 45},
+    {"nine down as 3 + 3 + 3", WM_LBUTTONDOWN, {{0, 3}, {0, 6}, {0, 9}}, 4, 0, 45},
+    {"three right and back", WM_LBUTTONDOWN, {{3, 0}, {0, 0}}, 0, 0, 45},
+    {"zoom up 80 reaches 5", WM_RBUTTONDOWN, {{0, -80}}, 0, 0, 5},
+    {"zoom up 82 is held at 5", WM_RBUTTONDOWN, {{0, -82}}, 0, 0, 5},
+    {"zoom down 210 reaches 150", WM_RBUTTONDOWN, {{0, 210}}, 0, 0, 150},
+    {"zoom down 212 is held at 150", WM_RBUTTONDOWN, {{0, 212}}, 0, 0, 150},
+    {"zoom ignores x", WM_RBUTTONDOWN, {{40, 0}}, 0, 0, 45},
+    {"zoom in ten one-pixel steps", WM_RBUTTONDOWN, pixelSteps(0, -1, 10), 0, 0, 40},
+    {"a clamped zoom uses up its pixels", WM_RBUTTONDOWN, {{0, -82}, {0, -80}}, 0, 0, 6},
 };
 
 } // namespace
 
 TEST_F(CubeView, DragArithmetic) {
-    for (const Step& s : kSteps) {
+    for (const Drag& s : kDrags) {
         SCOPED_TRACE(s.what);
         doc->m_dAngleX = doc->m_dAngleZ = 0;
         view->m_fFieldOfView = 45;
         send(s.button, 200, 200);
-        send(WM_MOUSEMOVE, 200 + s.dx, 200 + s.dy);
-        send(s.button + 1, 200 + s.dx, 200 + s.dy); // the matching button-up
+        for (POINT pt : s.path)
+            send(WM_MOUSEMOVE, 200 + pt.x, 200 + pt.y);
+        POINT end = s.path.back();
+        send(s.button + 1, 200 + end.x, 200 + end.y); // the matching button-up
         EXPECT_EQ(doc->m_dAngleX, s.angleX);
         EXPECT_EQ(doc->m_dAngleZ, s.angleZ);
         EXPECT_EQ(view->m_fFieldOfView, s.fieldOfView);
         EXPECT_FALSE(view->m_bLeftDrag || view->m_bRightDrag);
     }
     // Moves with no button down change nothing.
+    doc->m_dAngleX = doc->m_dAngleZ = 0;
+    view->m_fFieldOfView = 45;
     send(WM_MOUSEMOVE, 10, 10);
     send(WM_MOUSEMOVE, 300, 300);
     EXPECT_EQ(doc->m_dAngleZ, 0);

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+// Xlib's macros (None, Bool) break gtest: gtest comes first.
+#include <gtest/gtest.h>
+
 #include "program.h"
 
 #include <X11/Xlib.h>
@@ -103,17 +106,20 @@ std::uint32_t Program::viewPixel(int px, int py) {
     return x_.pixel(v.x + px, v.y + py);
 }
 
-void Program::settle() {
+bool Program::settle() {
     // Painted at all (both programs draw something that is not black), then
-    // two equal reads of the whole view, some time apart: a slow first paint
+    // equal reads of the whole view, some time apart: a slow first paint
     // must not pass for a settled black picture.
-    testsupport::XDriver::waitUntil([&] {
-        auto now = x_.grab(view());
-        return std::any_of(now.begin(), now.end(), [](std::uint32_t px) { return px != 0; });
-    });
+    if (!testsupport::XDriver::waitUntil([&] {
+            auto now = x_.grab(view());
+            return std::any_of(now.begin(), now.end(), [](std::uint32_t px) { return px != 0; });
+        })) {
+        ADD_FAILURE() << "settle: the view never painted anything but black";
+        return false;
+    }
     std::vector<std::uint32_t> last;
     int sameReads = 0;
-    testsupport::XDriver::waitUntil(
+    bool steady = testsupport::XDriver::waitUntil(
         [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             auto now = x_.grab(view());
@@ -121,7 +127,10 @@ void Program::settle() {
             last = std::move(now);
             return sameReads >= 3;
         },
-        std::chrono::seconds(5));
+        std::chrono::seconds(10));
+    if (!steady)
+        ADD_FAILURE() << "settle: the view's picture kept changing for 10 s";
+    return steady;
 }
 
 std::vector<std::pair<int, int>> Program::menuTitles() {

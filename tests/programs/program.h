@@ -37,8 +37,9 @@ public:
     // Resizes the frame so that the view gets this size; false if it did not.
     bool setViewSize(int width, int height);
     std::uint32_t viewPixel(int x, int y); // 0xRRGGBB, view coordinates
-    // Waits until the view's pixel at (x, y) stops changing (a repaint landed).
-    void settle();
+    // Waits until the view has painted and its picture stops changing; a
+    // wait that runs out fails the test (and returns false).
+    bool settle();
 
     // Menu titles found on the menu bar's pixels, as x ranges in root coordinates.
     std::vector<std::pair<int, int>> menuTitles();

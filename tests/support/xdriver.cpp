@@ -202,10 +202,10 @@ void XDriver::click(int x, int y, unsigned b) {
     button(b, false);
 }
 
-void XDriver::drag(unsigned b, int x, int y, int dx, int dy) {
+void XDriver::drag(unsigned b, int x, int y, int dx, int dy, int step) {
     moveTo(x, y);
     button(b, true);
-    int steps = std::max(std::abs(dx), std::abs(dy)) / 2;
+    int steps = std::max(std::abs(dx), std::abs(dy)) / std::max(step, 1);
     for (int i = 1; i <= steps; ++i)
         moveTo(x + dx * i / steps, y + dy * i / steps);
     button(b, false);

@@ -53,8 +53,8 @@ public:
     void moveTo(int x, int y);
     void button(unsigned button, bool press);
     void click(int x, int y, unsigned button = 1);
-    // Presses `button` at (x, y), moves by (dx, dy) in 2-pixel steps, releases.
-    void drag(unsigned button, int x, int y, int dx, int dy);
+    // Presses `button` at (x, y), moves by (dx, dy) in steps of `step` pixels, releases.
+    void drag(unsigned button, int x, int y, int dx, int dy, int step = 2);
     void key(const char* keysymName, bool press);
     void tap(const char* keysymName, const std::vector<const char*>& modifiers = {});
     // The window-manager close box: WM_DELETE_WINDOW.
