@@ -59,12 +59,21 @@ TEST_F(Properties, TopLevelWindowNamesItsProgramProcessAndHost) {
 }
 
 TEST_F(Properties, BrokenUtf8IsReplacedNotPassedOn) {
+    // One U+FFFD for each broken piece; overlong forms and surrogates are broken too.
+    const std::pair<const char*, const char*> names[] = {
+        {"a\xFF"
+         "b\xC3",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"x\xED\xA0\x80", "x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
     HWND frame = Create("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
-    SetWindowText(frame, "a\xFF"
-                         "b\xC3");
-    Pump();
-    EXPECT_EQ(driver_.title(plat::xwindow(frame)), "a\xEF\xBF\xBD"
-                                                   "b\xEF\xBF\xBD");
+    for (auto [given, shown] : names) {
+        SetWindowText(frame, given);
+        Pump();
+        EXPECT_EQ(driver_.title(plat::xwindow(frame)), shown);
+    }
 }
 
 TEST_F(Properties, PingIsAnsweredToTheRootWindow) {

@@ -81,6 +81,39 @@ TEST(MessageBox, LongTextWrapsToASensibleWidth) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << "one line per box: " << err;
 }
 
+// Broken UTF-8 is drawn as U+FFFD per broken piece: the box shows the same
+// picture as for the text with the replacements already in, all of it.
+TEST(MessageBox, BrokenUtf8IsShownReplacedNotCutOrDecoded) {
+    const std::pair<std::string, std::string> texts[] = {
+        {"Cannot open \"/nonexist/bad\xFF\xFEname.txt\". The reason comes after it.",
+         "Cannot open \"/nonexist/bad\xEF\xBF\xBD\xEF\xBF\xBDname.txt\". The reason comes after "
+         "it."},
+        {"An overlong \xC0\xAF is no slash, a surrogate \xED\xA0\x80 no character.",
+         "An overlong \xEF\xBF\xBD\xEF\xBF\xBD is no slash, a surrogate "
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD no character."},
+    };
+    Owner owner;
+    testing::internal::CaptureStderr();
+    for (const auto& [broken, replaced] : texts) {
+        SCOPED_TRACE(replaced);
+        std::vector<std::uint32_t> pictures[2];
+        testsupport::XRect boxes[2];
+        for (int i = 0; i < 2; ++i) {
+            RunBox(owner.hwnd(), (i == 0 ? broken : replaced).c_str(),
+                   [&, i](testsupport::XDriver& x, ::Window w) {
+                       boxes[i] = x.geometry(w);
+                       pictures[i] = x.grab(boxes[i]);
+                       x.tap("Return");
+                   });
+        }
+        EXPECT_EQ(boxes[0].width, boxes[1].width);
+        EXPECT_EQ(boxes[0].height, boxes[1].height);
+        EXPECT_FALSE(pictures[0].empty());
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "the same text drawn";
+    }
+    testing::internal::GetCapturedStderr();
+}
+
 TEST(MessageBox, SeamRecordsTheBoxAndAnswersAtOnce) {
     Owner owner;
     SeamRecordMessageBoxes(true);

@@ -2,6 +2,7 @@
 // Default message handling. The other parts' hooks (menu bar, dialogs) are
 // asked first; what none of them takes gets the classic default here.
 #include "core.h"
+#include "utf8.h"
 
 #include <cstring>
 
@@ -11,21 +12,11 @@ namespace {
 
 constinit std::vector<DefProcHook> g_defprocHooks; // filled by other parts' static initialisers
 
-// The longest prefix of text that fits in max bytes and ends on a whole character.
-size_t utf8_prefix(const std::string& text, size_t max) {
-    if (text.size() <= max)
-        return text.size();
-    size_t n = max;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
-    return n;
-}
-
 LRESULT get_text(Wnd& w, WPARAM max, LPARAM buffer) {
     auto* out = reinterpret_cast<char*>(buffer);
     if (!out || max == 0)
         return 0;
-    size_t n = utf8_prefix(w.text, static_cast<size_t>(max) - 1);
+    size_t n = utf8::cut_before(w.text, static_cast<size_t>(max) - 1);
     std::memcpy(out, w.text.data(), n);
     out[n] = '\0';
     return static_cast<LRESULT>(n);

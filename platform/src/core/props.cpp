@@ -2,6 +2,7 @@
 // What a top-level X window tells the window manager: its names (UTF-8),
 // class, process, protocols, size hints and owner.
 #include "core.h"
+#include "utf8.h"
 
 #include <X11/Xatom.h>
 
@@ -14,32 +15,6 @@
 namespace plat::core {
 
 namespace {
-
-// Replaces every byte that does not start or continue a valid UTF-8
-// sequence with U+FFFD, so the window manager is never handed broken text.
-std::string valid_utf8(const std::string& in) {
-    std::string out;
-    size_t i = 0;
-    while (i < in.size()) {
-        auto c = static_cast<unsigned char>(in[i]);
-        size_t len = c < 0x80           ? 1
-                     : (c >> 5) == 0x6  ? 2
-                     : (c >> 4) == 0xE  ? 3
-                     : (c >> 3) == 0x1E ? 4
-                                        : 0;
-        bool ok = len > 0 && i + len <= in.size() && !(len == 2 && c < 0xC2);
-        for (size_t k = 1; ok && k < len; ++k)
-            ok = (static_cast<unsigned char>(in[i + k]) & 0xC0) == 0x80;
-        if (ok) {
-            out.append(in, i, len);
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
 
 std::string executable_name() {
     char path[PATH_MAX];
@@ -94,7 +69,8 @@ Atom atom(const char* name) {
 }
 
 void set_name_properties(const Wnd& w) {
-    std::string name = valid_utf8(w.text);
+    // The window manager is never handed broken text.
+    std::string name = utf8::make_valid(w.text);
     set_utf8_property(w.xwin, "_NET_WM_NAME", name);
     set_utf8_property(w.xwin, "_NET_WM_ICON_NAME", name);
     set_legacy_name(w.xwin, name, false);

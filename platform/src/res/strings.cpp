@@ -6,6 +6,7 @@
 #include "platform/resources.h"
 #include "res/parsed.h"
 #include "res/reader.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,11 +56,7 @@ int LoadString(HINSTANCE /*instance: one module*/, UINT id, LPSTR buffer, int bu
     std::string text;
     if (!res::load_string(id, &text))
         return 0;
-    std::size_t n = std::min(text.size(), static_cast<std::size_t>(bufferMax) - 1);
-    // Never cut a UTF-8 sequence: back up to the start of a character.
-    if (n < text.size())
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
+    std::size_t n = plat::utf8::cut_before(text, static_cast<std::size_t>(bufferMax) - 1);
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return static_cast<int>(n);

@@ -5,6 +5,7 @@
 // display's DPI. With no fonts at all, a Font keeps fallback metrics and
 // draws nothing, so dialogs still work.
 #include "ui/ui.h"
+#include "utf8.h"
 
 #include <X11/Xresource.h>
 
@@ -143,14 +144,18 @@ int text_width(const Font& f, std::string_view utf8) {
         return 0;
     if (!f.xft)
         return f.aveCharWidth * static_cast<int>(utf8.size());
+    // Measured as Painter::text draws it, broken bytes as U+FFFD (Xft would stop at them).
+    std::string valid;
+    if (!plat::utf8::is_valid(utf8)) {
+        valid = plat::utf8::make_valid(utf8);
+        utf8 = valid;
+    }
     // Xft adds advances up in a 16-bit short: long text is measured in
-    // pieces, each cut before a UTF-8 lead byte.
+    // pieces, each cut between characters.
     constexpr size_t kPiece = 1024;
     int width = 0;
     while (!utf8.empty()) {
-        size_t n = std::min(utf8.size(), kPiece);
-        while (n < utf8.size() && n > 1 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
-            --n;
+        size_t n = std::max(plat::utf8::cut_before(utf8, kPiece), plat::utf8::decode(utf8).length);
         XGlyphInfo extents{};
         XftTextExtentsUtf8(display(), f.xft, reinterpret_cast<const FcChar8*>(utf8.data()),
                            static_cast<int>(n), &extents);

@@ -5,6 +5,7 @@
 // when nobody watches the screen; the test seam records boxes instead of
 // showing them.
 #include "ui/ui.h"
+#include "utf8.h"
 
 #include <cstdio>
 
@@ -34,10 +35,8 @@ res::Dialog box_template(const std::string& caption, const std::string& text) {
         lines.resize(maxLines);
         std::string& last = lines.back();
         do {
-            while (!last.empty() && (static_cast<unsigned char>(last.back()) & 0xC0) == 0x80)
-                last.pop_back();
             if (!last.empty())
-                last.pop_back();
+                last.resize(plat::utf8::cut_before(last, last.size() - 1));
         } while (!last.empty() && text_width(f, last + "...") > maxWidth);
         last += "...";
         shown = lines[0];
@@ -109,6 +108,9 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
         return 0;
     }
-    INT_PTR result = run_dialog(box_template(captionText, bodyText), owner, nullptr, 0);
+    // What is drawn is valid UTF-8: broken bytes would end the text where they stand.
+    INT_PTR result = run_dialog(
+        box_template(plat::utf8::make_valid(captionText), plat::utf8::make_valid(bodyText)), owner,
+        nullptr, 0);
     return result < 0 ? 0 : IDOK;
 }

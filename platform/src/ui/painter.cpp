@@ -3,6 +3,7 @@
 // for one paint and dropped after it; the window's visual and colormap are
 // asked from the server, so windows with another visual draw right too.
 #include "ui/ui.h"
+#include "utf8.h"
 
 #include <X11/Xutil.h>
 
@@ -85,6 +86,12 @@ void Painter::dotted_frame(const RECT& r, COLORREF color) {
 void Painter::text(const Font& f, int x, int top, std::string_view utf8, COLORREF color) {
     if (!xft_ || !f.xft || utf8.empty())
         return;
+    // Xft would stop at a broken byte, or decode an overlong form as another character.
+    std::string valid;
+    if (!plat::utf8::is_valid(utf8)) {
+        valid = plat::utf8::make_valid(utf8);
+        utf8 = valid;
+    }
     XRenderColor rc{static_cast<unsigned short>(GetRValue(color) * 257),
                     static_cast<unsigned short>(GetGValue(color) * 257),
                     static_cast<unsigned short>(GetBValue(color) * 257), 0xFFFF};

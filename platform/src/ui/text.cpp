@@ -1,28 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Text layout: labels with '&' mnemonics, and lines broken to a width.
 #include "ui/ui.h"
+#include "utf8.h"
 
 namespace plat::ui {
 
 namespace {
-
-size_t utf8_length(unsigned char lead) {
-    return lead < 0x80           ? 1
-           : (lead >> 5) == 0x6  ? 2
-           : (lead >> 4) == 0xE  ? 3
-           : (lead >> 3) == 0x1E ? 4
-                                 : 1;
-}
-
-char32_t decode(std::string_view s, size_t at, size_t length) {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(s[at + i]); };
-    if (length == 1)
-        return byte(0);
-    char32_t c = byte(0) & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i)
-        c = (c << 6) | (byte(i) & 0x3F);
-    return c;
-}
 
 char32_t lower(char32_t c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
@@ -41,12 +24,12 @@ Label parse_label(std::string_view raw, bool prefixes) {
                 i += 2;
                 continue;
             }
-            size_t length =
-                std::min(utf8_length(static_cast<unsigned char>(raw[i + 1])), raw.size() - i - 1);
+            plat::utf8::Decoded c = plat::utf8::decode(raw.substr(i + 1));
+            size_t length = c.length;
             if (l.key == 0) {
                 l.mnemonicAt = l.text.size();
                 l.mnemonicLength = length;
-                l.key = lower(decode(raw, i + 1, length));
+                l.key = lower(c.code);
             }
             l.text.append(raw.substr(i + 1, length));
             i += 1 + length;
@@ -92,11 +75,11 @@ std::vector<std::string> wrap_text(const Font& f, std::string_view text, int max
                 flush(); // the word starts the next line
             } else {
                 // Too wide alone: as many characters as fit, at least one.
-                size_t take = utf8_length(static_cast<unsigned char>(word[0]));
+                size_t take = plat::utf8::decode(word).length;
                 for (;;) {
                     if (take >= word.size())
                         break;
-                    size_t next = take + utf8_length(static_cast<unsigned char>(word[take]));
+                    size_t next = take + plat::utf8::decode(word.substr(take)).length;
                     if (text_width(f, word.substr(0, next)) > maxWidth)
                         break;
                     take = next;
