@@ -49,6 +49,9 @@ int unexpected_x_errors();               // errors no trap claimed, since the di
 // token is only ever looked up, never dereferenced, so null, stale (slot
 // reused) and forged values all come back as null.
 template <class T, unsigned Tag> class HandleTable {
+    // Tag, generation and slot take 16 + 24 + 24 bits of the handle.
+    static_assert(sizeof(std::uintptr_t) >= 8, "handles need 64-bit pointers");
+
 public:
     template <class H> H add(std::unique_ptr<T> object) {
         std::uint32_t index;

@@ -5,6 +5,8 @@
 
 #include "xdriver.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -40,6 +42,45 @@ TEST_F(XErrors, TrapsNestAndOnlyClaimTheirOwnRequests) {
         EXPECT_EQ(outer.finish(), 0);
     }
     EXPECT_EQ(plat::unexpected_x_errors(), unexpected + 1);
+}
+
+TEST_F(XErrors, ErrorsOfAnotherConnectionNeverLandInOurTraps) {
+    Display* d = plat::display();
+    Display* other = XOpenDisplay(std::getenv("DISPLAY"));
+    ASSERT_TRUE(other);
+    ::Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(other, gone);
+    // The other connection's serials run past ours: only the display tells the errors apart.
+    while (NextRequest(other) <= NextRequest(d) + 10)
+        XNoOp(other);
+    int unexpected = plat::unexpected_x_errors();
+    {
+        plat::XErrorTrap trap;
+        XMapWindow(other, gone);
+        XSync(other, False);
+        EXPECT_EQ(trap.finish(), 0);
+    }
+    EXPECT_EQ(plat::unexpected_x_errors(), unexpected) << "not ours to count either";
+    XCloseDisplay(other);
+}
+
+TEST_F(XErrors, AnErrorNoTrapClaimsIsToldInOneLineInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "told in debug builds only";
+#endif
+    Display* d = plat::display();
+    ::Window win = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(d, win);
+    testing::internal::CaptureStderr();
+    XMapWindow(d, win);
+    XSync(d, False);
+    std::string err = testing::internal::GetCapturedStderr();
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", win);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("BadWindow"), std::string::npos) << err;
+    EXPECT_NE(err.find("request 8.0"), std::string::npos) << "X_MapWindow: " << err;
+    EXPECT_NE(err.find(id), std::string::npos) << err;
 }
 
 TEST_F(XErrors, WindowDestroyedBehindOurBackFailsCallsWithACode) {

@@ -184,6 +184,32 @@ TEST_F(Input, CaptureWithoutAButtonTakesClicksElsewhere) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(Input, CaptureIsRecordedOnlyWhenXGrantsTheGrab) {
+    HWND hidden = Create("hidden", WS_CHILD, frame_, 10, 10, 50, 50); // not viewable
+    SetLastError(0);
+    EXPECT_EQ(SetCapture(hidden), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_NE(GetLastError(), DWORD{0});
+    EXPECT_EQ(SetCapture(left_), nullptr);
+    EXPECT_EQ(SetCapture(hidden), nullptr);
+    EXPECT_EQ(GetCapture(), left_) << "a failed grab keeps the capture where X keeps it";
+    EXPECT_TRUE(ReleaseCapture());
+
+    Display* other = driver_.display(); // another client holds the pointer
+    ASSERT_EQ(XGrabPointer(other, driver_.root(), False, ButtonPressMask, GrabModeAsync,
+                           GrabModeAsync, 0, 0, CurrentTime),
+              GrabSuccess);
+    seen_.clear();
+    EXPECT_EQ(SetCapture(left_), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    XUngrabPointer(other, CurrentTime);
+    XSync(other, False);
+    EXPECT_EQ(SetCapture(left_), nullptr);
+    EXPECT_EQ(GetCapture(), left_) << "granted once the pointer is free";
+    EXPECT_TRUE(ReleaseCapture());
+}
+
 TEST_F(Input, DisabledWindowGetsNoInput) {
     EXPECT_FALSE(EnableWindow(frame_, FALSE));
     EXPECT_FALSE(IsWindowEnabled(frame_));

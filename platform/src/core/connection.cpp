@@ -18,6 +18,12 @@ std::string g_program;
 std::string g_displayName;
 XErrorTrap* g_innermostTrap = nullptr;
 int g_unexpectedErrors = 0;
+// The handlers that were in place before ours, given back at close. Errors of
+// other connections go on to the error handler unless it is Xlib's default,
+// which would end the process.
+XErrorHandler g_previousErrorHandler = nullptr;
+XIOErrorHandler g_previousIOErrorHandler = nullptr;
+XErrorHandler g_xlibDefaultErrorHandler = nullptr;
 thread_local DWORD t_lastError = ERROR_SUCCESS;
 SeamGate g_seamGate = nullptr;
 constinit std::vector<CloseHook> g_closeHooks;
@@ -39,10 +45,14 @@ void on_connection_lost_exit(Display*, void*) {
 
 } // namespace
 
-// Every X error lands here. It goes to the innermost trap that was alive
-// when the failing request was made; errors no trap claims are counted and
-// otherwise ignored, never fatal.
-int record_x_error(Display*, XErrorEvent* event) {
+// Every X error lands here. One of our connection goes to the innermost trap
+// that was alive when the failing request was made; errors no trap claims are
+// counted (and told in debug builds), never fatal.
+int record_x_error(Display* dpy, XErrorEvent* event) {
+    if (!dpy || dpy != g_display) {
+        bool chain = g_previousErrorHandler && g_previousErrorHandler != g_xlibDefaultErrorHandler;
+        return chain ? g_previousErrorHandler(dpy, event) : 0;
+    }
     for (XErrorTrap* trap = g_innermostTrap; trap; trap = trap->outer_) {
         if (event->serial >= trap->firstSerial_) {
             if (trap->code_ == 0)
@@ -51,6 +61,13 @@ int record_x_error(Display*, XErrorEvent* event) {
         }
     }
     ++g_unexpectedErrors;
+#ifndef NDEBUG
+    char text[128] = "";
+    XGetErrorText(dpy, event->error_code, text, sizeof text);
+    std::fprintf(stderr, "%s: X error outside a trap: %s (request %d.%d, resource 0x%lx)\n",
+                 g_program.c_str(), text, event->request_code, event->minor_code,
+                 event->resourceid);
+#endif
     return 0;
 }
 
@@ -160,6 +177,12 @@ void close_connection() {
         hook();
     XCloseDisplay(g_display);
     g_display = nullptr;
+    // Give back the handlers found at open, unless someone replaced ours since.
+    if (XErrorHandler current = XSetErrorHandler(g_previousErrorHandler); current != record_x_error)
+        XSetErrorHandler(current);
+    if (XIOErrorHandler current = XSetIOErrorHandler(g_previousIOErrorHandler);
+        current != on_connection_lost)
+        XSetIOErrorHandler(current);
 }
 } // namespace core
 
@@ -203,8 +226,11 @@ BOOL PlatformOpenDisplay(LPCSTR programName) {
     struct sigaction current {};
     if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
         std::signal(SIGPIPE, SIG_IGN);
-    XSetErrorHandler(record_x_error);
-    XSetIOErrorHandler(on_connection_lost);
+    // Installing null puts Xlib's default back and the next call returns it:
+    // that is how the default (which exits) is told from a handler of the caller's.
+    g_previousErrorHandler = XSetErrorHandler(nullptr);
+    g_xlibDefaultErrorHandler = XSetErrorHandler(record_x_error);
+    g_previousIOErrorHandler = XSetIOErrorHandler(on_connection_lost);
     XSetIOErrorExitHandler(d, on_connection_lost_exit, nullptr);
     g_display = d;
     g_unexpectedErrors = 0;

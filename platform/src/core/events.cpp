@@ -304,6 +304,12 @@ POINT last_pointer() {
     return g_pointer;
 }
 
+void forget_events() {
+    g_held.clear();
+    g_pointer = {0, 0};
+    g_stripPress = false;
+}
+
 void process_pending_events(bool allInput) {
     Display* d = display();
     if (!d)

@@ -149,10 +149,18 @@ HWND SetCapture(HWND hwnd) {
     if (!w)
         return nullptr;
     HWND old = capture_window();
+    // The capture is recorded only once X has granted the grab: a window that
+    // is not viewable, or a pointer another client holds, keeps things as they were.
+    XErrorTrap trap;
+    int status = XGrabPointer(display(), w->xwin, False,
+                              ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                              GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (trap.finish() != 0 || status != GrabSuccess) {
+        SetLastError(status == AlreadyGrabbed || status == GrabFrozen ? ERROR_ACCESS_DENIED
+                                                                      : ERROR_INVALID_OPERATION);
+        return nullptr;
+    }
     g_capture = hwnd;
-    XGrabPointer(display(), w->xwin, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    XFlush(display());
     if (old && old != hwnd)
         SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return old;

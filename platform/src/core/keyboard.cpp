@@ -157,6 +157,11 @@ void enable_detectable_autorepeat() {
     XkbSetDetectableAutoRepeat(display(), True, &supported);
 }
 
+void forget_keys() {
+    g_chars.clear();
+    g_down.reset();
+}
+
 } // namespace plat::core
 
 using namespace plat::core;

@@ -56,7 +56,8 @@ bool for_window(HWND msgHwnd, HWND filter) {
 }
 
 // Common to GetMessage and PeekMessage: 1 = got one, 0 = got WM_QUIT,
-// -1 = nothing (only when not blocking) or a bad filter window.
+// -1 = nothing (only when not blocking), -2 = no message to fill or a bad
+// filter window (GetMessage's -1).
 int fetch(LPMSG msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, bool block) {
     if (!msg) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -151,6 +152,12 @@ void drop_messages_for(HWND hwnd) {
 
 bool queue_has_messages() {
     return !g_queue.empty() || g_quit;
+}
+
+void clear_queue() {
+    g_queue.clear();
+    g_quit = false;
+    g_quitCode = 0;
 }
 
 } // namespace plat::core

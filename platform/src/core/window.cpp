@@ -843,5 +843,9 @@ void PlatformCloseDisplay() {
     if (!display())
         return;
     destroy_all_windows();
+    // X reuses window ids on a new connection: nothing of this one may reach it.
+    clear_queue();
+    forget_events();
+    forget_keys();
     close_connection();
 }

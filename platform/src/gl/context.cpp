@@ -10,7 +10,6 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -44,10 +43,13 @@ Context* find(HGLRC h) {
     return c;
 }
 
-// Mesa unloads its driver when the display closes, while a few blocks it
-// allocated are still referred to only from the driver's own data; leak
-// checkers then report them as ours. Keeping the driver loaded until the
-// process ends makes them reachable, and spares a reload if a display opens again.
+#ifdef VANTRIC_KEEP_GL_DRIVER
+// For the leak checkers of test and sanitizer builds only: the GL library
+// unloads its driver when the display closes, while a few blocks the driver
+// allocated are still referred to only from the driver's own data, and the
+// checkers then report them, with stacks into unmapped code. Every object
+// loaded by then stays loaded until the process ends, so those blocks stay
+// reachable; which objects they are is not ours to know.
 void keep_driver_loaded() {
     static bool done = false;
     if (done)
@@ -56,12 +58,15 @@ void keep_driver_loaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const char* name = info->dlpi_name;
-            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
+            if (name && *name)
                 dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
 }
+#else
+void keep_driver_loaded() {}
+#endif
 
 // Makes no context current on this thread.
 void release_current() {
