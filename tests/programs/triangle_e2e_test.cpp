@@ -9,7 +9,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 using programs::Program;
 
@@ -110,9 +109,18 @@ TEST(Triangle, CornersLandOnTheirPixelsStretchedToTheClientArea) {
     check_picture(p, 1000, 250);
 
     // No client height at all: survives, and the picture comes back.
+    // It has handled the resize once its view is laid out at the new width
+    // and the least height X allows.
     testsupport::XRect bar = p.menuBar();
+    int extraWidth = p.x().geometry(p.frame()).width - p.view().width;
     p.x().resize(p.frame(), 600, bar.height);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] {
+        for (::Window w : p.x().children(p.frame()))
+            if (testsupport::XRect g = p.x().geometry(w);
+                g.width == 600 - extraWidth && g.height == 1)
+                return true;
+        return false;
+    })) << "the view laid out for no client height";
     ASSERT_TRUE(p.running());
     p.x().resize(p.frame(), frame500.width, frame500.height);
     ASSERT_TRUE(testsupport::XDriver::waitUntil([&] {

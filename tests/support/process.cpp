@@ -4,42 +4,76 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
 
-Child::Child(std::vector<std::string> argv,
-             std::map<std::string, std::optional<std::string>> env) {
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
-        return;
-    start_ = std::chrono::steady_clock::now();
-    pid_ = fork();
-    if (pid_ == 0) {
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        int devnull = open("/dev/null", O_RDONLY);
-        dup2(devnull, 0);
-        for (auto& [name, value] : env) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        std::vector<char*> args;
-        for (auto& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
+namespace {
+
+// The environment the child gets: ours with `changes` applied, made before
+// the child exists (a threaded test must not allocate between fork and exec).
+std::vector<std::string>
+child_environment(const std::map<std::string, std::optional<std::string>>& changes) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e; ++e) {
+        std::string entry(*e);
+        if (!changes.count(entry.substr(0, entry.find('='))))
+            out.push_back(std::move(entry));
     }
+    for (auto& [name, value] : changes)
+        if (value)
+            out.push_back(name + "=" + *value);
+    return out;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings)
+        out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+} // namespace
+
+Child::Child(std::vector<std::string> argv, std::map<std::string, std::optional<std::string>> env) {
+    int out[2], err[2];
+    if (argv.empty() || pipe2(out, O_CLOEXEC) != 0)
+        return;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return;
+    }
+    std::vector<std::string> environment = child_environment(env);
+    std::vector<char*> args = pointers(argv), envp = pointers(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    start_ = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
     outFd_ = out[0];
     errFd_ = err[0];
+    if (failed) {
+        // As a shell reports it: status 127, the reason on stderr.
+        done_ = true;
+        result_.exited = true;
+        result_.status = 127;
+        err_ = argv[0] + ": " + std::strerror(failed) + "\n";
+        return;
+    }
+    pid_ = pid;
 }
 
 Child::~Child() {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "xdriver.h"
 
+#include "pngfile.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -266,35 +267,14 @@ std::vector<std::uint32_t> XDriver::grab(const XRect& r) {
 
 bool XDriver::savePng(const XRect& r, const std::string& path) {
     auto px = grab(r);
-    if (px.empty())
-        return false;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && !setjmp(png_jmpbuf(png));
-    if (ok) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(r.width),
-                     static_cast<png_uint_32>(r.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<png_byte> row(static_cast<size_t>(r.width) * 3);
-        for (int y = 0; y < r.height; ++y) {
-            for (int x = 0; x < r.width; ++x) {
-                std::uint32_t p = px[static_cast<size_t>(y * r.width + x)];
-                row[static_cast<size_t>(x) * 3 + 0] = static_cast<png_byte>(p >> 16);
-                row[static_cast<size_t>(x) * 3 + 1] = static_cast<png_byte>(p >> 8);
-                row[static_cast<size_t>(x) * 3 + 2] = static_cast<png_byte>(p);
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(px.size() * 3);
+    for (std::uint32_t p : px) {
+        rgb.push_back(static_cast<std::uint8_t>(p >> 16));
+        rgb.push_back(static_cast<std::uint8_t>(p >> 8));
+        rgb.push_back(static_cast<std::uint8_t>(p));
     }
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return ok;
+    return !px.empty() && pngfile::write(path, r.width, r.height, rgb);
 }
 
 bool XDriver::waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {

@@ -15,35 +15,40 @@
 namespace testsupport {
 
 Xvfb::Xvfb(std::vector<std::string> extraArgs) {
+    // Everything the child needs is made here: between fork and exec a
+    // threaded test process may only make system calls.
+    std::vector<std::string> args = {"Xvfb",      "-displayfd",   "3",       "-screen",
+                                     "0",         "1280x1024x24", "-dpi",    "96",
+                                     "-nolisten", "tcp",          "-noreset"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
+    if (devnull < 0 || pipe2(fds, O_CLOEXEC) != 0) {
+        if (devnull >= 0)
+            close(devnull);
         return;
+    }
     pid_ = fork();
     if (pid_ == 0) {
-        close(fds[0]);
+        // Nothing of the server may hold the test's output pipes open, and
+        // it dies with the test process, even one that crashed.
+        dup2(devnull, 1);
+        dup2(devnull, 2);
         // -displayfd writes the display number to fd 3; dup2 also drops close-on-exec.
         if (fds[1] == 3)
             fcntl(3, F_SETFD, 0);
         else
             dup2(fds[1], 3);
-        std::vector<std::string> args = {"Xvfb",      "-displayfd",   "3",       "-screen",
-                                         "0",         "1280x1024x24", "-dpi",    "96",
-                                         "-nolisten", "tcp",          "-noreset"};
-        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        // Nothing of the server may hold the test's output pipes open, and
-        // it dies with the test process, even one that crashed.
-        int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
         setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         execvp("Xvfb", argv.data());
         _exit(127);
     }
+    close(devnull);
     close(fds[1]);
     if (pid_ < 0) {
         close(fds[0]);

@@ -9,7 +9,7 @@
 // Colours are "#RRGGBB" (or "#RGB") and "None" (transparent); at most 16 opaque
 // colours per picture. The palette keeps the picture's colour order, padded
 // with black.
-#include <png.h>
+#include "pngfile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -186,36 +186,16 @@ std::vector<std::uint8_t> dib(const Picture& pic) {
 }
 
 bool write_png(const std::string& path, const Picture& pic) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return fail("cannot write " + path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && !setjmp(png_jmpbuf(png));
-    if (ok) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(pic.width),
-                     static_cast<png_uint_32>(pic.height), 8, PNG_COLOR_TYPE_RGBA,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        std::vector<png_byte> row(static_cast<std::size_t>(pic.width) * 4);
-        for (int y = 0; y < pic.height; ++y) {
-            for (int x = 0; x < pic.width; ++x) {
-                int index = pic.pixels[static_cast<std::size_t>(y * pic.width + x)];
-                std::uint32_t rgb = index < 0 ? 0 : pic.palette[static_cast<std::size_t>(index)];
-                png_byte* px = &row[static_cast<std::size_t>(x) * 4];
-                px[0] = static_cast<png_byte>(rgb >> 16);
-                px[1] = static_cast<png_byte>(rgb >> 8);
-                px[2] = static_cast<png_byte>(rgb);
-                px[3] = index < 0 ? 0 : 255;
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, nullptr);
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(pic.pixels.size() * 4);
+    for (int index : pic.pixels) {
+        std::uint32_t rgb = index < 0 ? 0 : pic.palette[static_cast<std::size_t>(index)];
+        rgba.push_back(static_cast<std::uint8_t>(rgb >> 16));
+        rgba.push_back(static_cast<std::uint8_t>(rgb >> 8));
+        rgba.push_back(static_cast<std::uint8_t>(rgb));
+        rgba.push_back(index < 0 ? 0 : 255);
     }
-    png_destroy_write_struct(&png, &info);
-    ok = std::fclose(f) == 0 && ok;
-    return ok || fail("cannot write " + path);
+    return pngfile::write(path, pic.width, pic.height, rgba, true) || fail("cannot write " + path);
 }
 
 } // namespace

@@ -9,10 +9,11 @@
 // are not all one colour (or have stayed the same until half the timeout,
 // for a program that really paints one colour). Exit status 0 on success;
 // otherwise one line on stderr and status 1.
+#include "pngfile.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,7 +34,9 @@ struct Shot {
     std::vector<unsigned char> rgb; // width * height * 3
 };
 
-int ignore_errors(Display*, XErrorEvent*) { return 0; }
+int ignore_errors(Display*, XErrorEvent*) {
+    return 0;
+}
 
 bool has_pid(Display* d, ::Window w, long pid) {
     Atom type;
@@ -127,28 +130,6 @@ bool one_colour(const Shot& s) {
     return true;
 }
 
-bool write_png(const Shot& s, const char* path) {
-    FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(s.width),
-                     static_cast<png_uint_32>(s.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int row = 0; row < s.height; ++row)
-            png_write_row(png, &s.rgb[static_cast<size_t>(row) * static_cast<size_t>(s.width) * 3]);
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0 && ok;
-}
-
 void close_window(Display* d, ::Window w) {
     XEvent e{};
     e.xclient.type = ClientMessage;
@@ -217,7 +198,7 @@ int main(int argc, char** argv) {
         if (sameFor >= 10 && (!one_colour(*last) || Clock::now() > patience))
             break;
     }
-    if (!write_png(*last, args[1]))
+    if (!pngfile::write(args[1], last->width, last->height, last->rgb))
         return fail("cannot write the PNG file");
     if (close) {
         close_window(d, *win);

@@ -24,6 +24,9 @@ int g_unexpectedErrors = 0;
 XErrorHandler g_previousErrorHandler = nullptr;
 XIOErrorHandler g_previousIOErrorHandler = nullptr;
 XErrorHandler g_xlibDefaultErrorHandler = nullptr;
+// A handler that chains back to us (installed after us, then found at a later
+// open) must not send an error round forever.
+bool g_chaining = false;
 thread_local DWORD t_lastError = ERROR_SUCCESS;
 SeamGate g_seamGate = nullptr;
 constinit std::vector<CloseHook> g_closeHooks;
@@ -50,8 +53,13 @@ void on_connection_lost_exit(Display*, void*) {
 // counted (and told in debug builds), never fatal.
 int record_x_error(Display* dpy, XErrorEvent* event) {
     if (!dpy || dpy != g_display) {
-        bool chain = g_previousErrorHandler && g_previousErrorHandler != g_xlibDefaultErrorHandler;
-        return chain ? g_previousErrorHandler(dpy, event) : 0;
+        if (g_chaining || !g_previousErrorHandler ||
+            g_previousErrorHandler == g_xlibDefaultErrorHandler)
+            return 0;
+        g_chaining = true;
+        int result = g_previousErrorHandler(dpy, event);
+        g_chaining = false;
+        return result;
     }
     for (XErrorTrap* trap = g_innermostTrap; trap; trap = trap->outer_) {
         if (event->serial >= trap->firstSerial_) {
