@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "window_fixture.h"
 
-#include <chrono>
-#include <thread>
-
 namespace coretest {
 
 std::string WindowTest::trace_;
@@ -44,17 +41,18 @@ const char* MessageName(UINT message) {
         NAME(WM_CREATE)
         NAME(WM_DESTROY)
         NAME(WM_MOVE)
-        NAME(WM_SIZE) NAME(WM_ACTIVATE) NAME(WM_SETFOCUS) NAME(WM_KILLFOCUS) NAME(WM_ENABLE)
-            NAME(WM_SETTEXT) NAME(WM_GETTEXT) NAME(WM_GETTEXTLENGTH) NAME(WM_PAINT) NAME(WM_CLOSE)
-                NAME(WM_QUIT) NAME(WM_ERASEBKGND) NAME(WM_SHOWWINDOW) NAME(WM_NCCREATE)
-                    NAME(WM_NCDESTROY) NAME(WM_NCPAINT) NAME(WM_KEYDOWN) NAME(WM_KEYUP)
-                        NAME(WM_CHAR) NAME(WM_SYSKEYDOWN) NAME(WM_SYSKEYUP) NAME(WM_SYSCHAR)
-                            NAME(WM_COMMAND) NAME(WM_SYSCOMMAND) NAME(WM_MOUSEMOVE)
-                                NAME(WM_LBUTTONDOWN) NAME(WM_LBUTTONUP) NAME(WM_RBUTTONDOWN)
-                                    NAME(WM_RBUTTONUP) NAME(WM_MBUTTONDOWN) NAME(WM_MBUTTONUP)
-                                        NAME(WM_MOUSEWHEEL) NAME(WM_CAPTURECHANGED)
-                                            NAME(WM_NCMOUSEMOVE) NAME(WM_NCLBUTTONDOWN)
-                                                NAME(WM_NCLBUTTONUP) NAME(WM_USER)
+        NAME(WM_SIZE)
+        NAME(WM_ACTIVATE) NAME(WM_SETFOCUS) NAME(WM_KILLFOCUS) NAME(WM_ENABLE) NAME(WM_SETTEXT)
+            NAME(WM_GETTEXT) NAME(WM_GETTEXTLENGTH) NAME(WM_PAINT) NAME(WM_CLOSE) NAME(WM_QUIT)
+                NAME(WM_ERASEBKGND) NAME(WM_SHOWWINDOW) NAME(WM_NCCREATE) NAME(WM_NCDESTROY)
+                    NAME(WM_NCPAINT) NAME(WM_KEYDOWN) NAME(WM_KEYUP) NAME(WM_CHAR)
+                        NAME(WM_SYSKEYDOWN) NAME(WM_SYSKEYUP) NAME(WM_SYSCHAR) NAME(WM_COMMAND)
+                            NAME(WM_SYSCOMMAND) NAME(WM_MOUSEMOVE) NAME(WM_LBUTTONDOWN)
+                                NAME(WM_LBUTTONUP) NAME(WM_RBUTTONDOWN) NAME(WM_RBUTTONUP)
+                                    NAME(WM_MBUTTONDOWN) NAME(WM_MBUTTONUP) NAME(WM_MOUSEWHEEL)
+                                        NAME(WM_CAPTURECHANGED) NAME(WM_NCMOUSEMOVE)
+                                            NAME(WM_NCLBUTTONDOWN) NAME(WM_NCLBUTTONUP)
+                                                NAME(WM_USER)
 #undef NAME
                                                     default : return "WM_?";
     }
@@ -98,33 +96,6 @@ HWND WindowTest::CreateWith(Behaviour behaviour, DWORD style, HWND parent, int x
                        parent, nullptr, GetModuleHandle(nullptr), behaviours_.back().get());
     created_.push_back(hwnd);
     return hwnd;
-}
-
-int WindowTest::Pump() {
-    XSync(plat::display(), False);
-    int n = 0;
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam)); // leave it for the test to see
-            break;
-        }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-        ++n;
-    }
-    return n;
-}
-
-bool WindowTest::PumpUntil(const std::function<bool()>& pred) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 std::string WindowTest::TakeTrace() {

@@ -8,6 +8,7 @@
 
 #include "internal.h"
 #include "platform/platform.h"
+#include "pump.h"
 
 #include <functional>
 #include <optional>
@@ -16,6 +17,9 @@
 #include <vector>
 
 namespace coretest {
+
+using testsupport::Pump;
+using testsupport::PumpUntil;
 
 const char* MessageName(UINT message);
 
@@ -36,12 +40,6 @@ public:
                 int width = 200, int height = 150, Behaviour behaviour = {});
     HWND CreateWith(Behaviour behaviour, DWORD style, HWND parent = nullptr, int x = 10, int y = 10,
                     int width = 200, int height = 150);
-
-    // Delivers every pending message (after a round trip to the server, so
-    // the events our requests caused are in). Returns how many were dispatched.
-    int Pump();
-    // Pumps until pred holds or a few seconds have passed.
-    bool PumpUntil(const std::function<bool()>& pred);
 
     // Starts a new trace holding only these messages; empty = all.
     void TraceOnly(std::set<UINT> messages) {

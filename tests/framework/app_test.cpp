@@ -197,12 +197,3 @@ TEST(Diagnostics, ObjectsStillAllocatedAtExitAreReportedWithModuleAndLine) {
 #endif
 
 } // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    if (!testsupport::StartSharedXvfb())
-        return 1;
-    return RUN_ALL_TESTS();
-}

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "window_fixture.h"
 
-#include <chrono>
-#include <thread>
-
 #ifdef _DEBUG
 static char THIS_FILE[] = "window_fixture";
 #define new DEBUG_NEW
@@ -211,29 +208,6 @@ CSingleDocTemplate* WindowTest::MakeTemplate() {
     if (g_faults.refuseAllocation)
         AfxSetAllocHook(&CountAndRefuse);
     return m_pTemplate;
-}
-
-bool WindowTest::PumpUntil(const std::function<bool()>& pred) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        if (pred())
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-void WindowTest::Pump() {
-    int rounds = 0;
-    PumpUntil([&] { return ++rounds > 3; });
 }
 
 std::string WindowTest::TakeTrace() {

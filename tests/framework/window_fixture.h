@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/afxwin.h"
+#include "pump.h"
 
 #include <functional>
 #include <string>
@@ -115,10 +116,10 @@ protected:
 
     // A template of the trace classes on resource 128 (the program's strings).
     CSingleDocTemplate* MakeTemplate();
-    // Delivers pending messages until pred holds (or 5 s pass); false on timeout.
-    static bool PumpUntil(const std::function<bool()>& pred);
-    // Delivers what is pending now (after a round trip to the server).
-    static void Pump();
+    static bool PumpUntil(const std::function<bool()>& pred) {
+        return testsupport::PumpUntil(pred);
+    }
+    static void Pump() { testsupport::Pump(); }
     std::string TakeTrace();
 
     std::size_t m_nLiveBefore = 0;

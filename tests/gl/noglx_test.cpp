@@ -16,7 +16,7 @@ using namespace gltest;
 
 namespace {
 
-constexpr const char* kOnDisplay = "GL_TEST_ON_DISPLAY"; // main(): use DISPLAY as it is
+constexpr const char* kOnDisplay = "VANTRIC_TEST_ON_DISPLAY"; // main(): use DISPLAY as it is
 
 std::string self_path() {
     char path[PATH_MAX];

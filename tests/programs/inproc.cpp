@@ -50,16 +50,6 @@ void Close(Opened& opened) {
     opened = {};
 }
 
-void Pump() {
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue; // closing a test's main window asks to quit; the tests go on
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-}
-
 } // namespace inproc
 
 int main(int argc, char** argv) {

@@ -6,6 +6,8 @@
 
 #include <framework/afxwin.h>
 
+#include "pump.h"
+
 #include <gtest/gtest.h>
 
 namespace inproc {
@@ -23,7 +25,6 @@ Opened Open(CRuntimeClass* docClass, CRuntimeClass* viewClass, bool show = true)
 // messages this sends run.
 void Close(Opened& opened);
 
-// Dispatches what is queued (paints included) until nothing is left.
-void Pump();
+using testsupport::Pump;
 
 } // namespace inproc

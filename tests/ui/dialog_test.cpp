@@ -145,6 +145,7 @@ TEST(Dialog, OwnerBlockedWhileItsEventsFlow) {
         testsupport::XRect o = x.geometry(ownerX), g = x.geometry(dlg);
         x.click(o.x + 20, o.y + o.height - 20);
         x.close(ownerX);
+        int paints = Owner::paintsOfAll();
         XClearArea(d, ownerX, 0, 0, 0, 0, True); // an exposure: the owner must repaint
         // A ping to the owner, answered to the root window.
         ::Window root = DefaultRootWindow(d);
@@ -184,7 +185,7 @@ TEST(Dialog, OwnerBlockedWhileItsEventsFlow) {
                     hints.max_height == g.height;
         POINT oc = Centre(o), dc = Centre(g);
         centred = std::abs(oc.x - dc.x) <= 1 && std::abs(oc.y - dc.y) <= 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        testsupport::XDriver::waitUntil([&] { return Owner::paintsOfAll() > paints; });
         x.tap("Return");
     });
     EXPECT_EQ(result, IDOK);

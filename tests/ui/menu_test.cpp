@@ -239,10 +239,8 @@ TEST(Menu, KeysOpenMoveChooseAndNeverReachTheView) {
         RunWhilePumping([&](testsupport::XDriver& x) {
             x.tap(c.keys[0].first, c.keys[0].second);
             opened = WaitPopup(x, true).has_value();
-            for (size_t i = 1; i < c.keys.size(); ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            for (size_t i = 1; i < c.keys.size(); ++i)
                 x.tap(c.keys[i].first, c.keys[i].second);
-            }
             closed = !WaitPopup(x, false).has_value();
         });
         EXPECT_TRUE(opened);
@@ -293,8 +291,7 @@ TEST(Menu, OpensOnlyAfterTheInputReadBeforeIt) {
         for (int i = 1; i <= 20; ++i)
             x.moveTo(origin.x + 100 + i, origin.y + 100);
         x.tap("h", {"Alt_L"});
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    } // the server has all of it: the pump's round trip brings it in
     Pump();
     const std::vector<std::pair<UINT, LPARAM>> want{{WM_MOUSEMOVE, MAKELPARAM(120, 100)},
                                                     {WM_CAPTURECHANGED, 0}};
@@ -329,11 +326,15 @@ TEST(Menu, BarSitsAboveTheClientAreaAndShowsTheOpenTitle) {
             darkInFile += ((px >> 16) & 0xFF) + ((px >> 8) & 0xFF) + (px & 0xFF) < 3 * 0x60;
         x.tap("h", {"Alt_L"});
         WaitPopup(x, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const RECT& h = m.titles[1].rect;
-        for (std::uint32_t px :
-             x.grab({p.frame.x + h.left, p.frame.y + h.top, h.right - h.left, h.bottom - h.top}))
-            litInOpen += px == Rgb(GetSysColor(COLOR_HIGHLIGHT));
+        testsupport::XDriver::waitUntil([&] { // the open title drawn lit
+            int lit = 0;
+            for (std::uint32_t px : x.grab(
+                     {p.frame.x + h.left, p.frame.y + h.top, h.right - h.left, h.bottom - h.top}))
+                lit += px == Rgb(GetSysColor(COLOR_HIGHLIGHT));
+            litInOpen = lit;
+            return lit > (h.right - h.left) * 4;
+        });
         x.tap("Escape");
         WaitPopup(x, false);
     });

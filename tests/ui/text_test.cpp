@@ -112,10 +112,12 @@ std::string SelfPath() {
 TEST(Text, DialogsAndBoxesWorkWithNoFontsAtAll) {
     std::string conf = testing::TempDir() + "ui_no_fonts.conf";
     std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
-    testsupport::ChildResult r = testsupport::RunChild(
-        {SelfPath(), "--gtest_filter=NoFontsChild.*"},
-        {{"UI_TEST_ON_DISPLAY", "1"}, {"FONTCONFIG_FILE", conf}, {"FONTCONFIG_PATH", std::nullopt}},
-        std::chrono::seconds(60));
+    testsupport::ChildResult r =
+        testsupport::RunChild({SelfPath(), "--gtest_filter=NoFontsChild.*"},
+                              {{"VANTRIC_TEST_ON_DISPLAY", "1"},
+                               {"FONTCONFIG_FILE", conf},
+                               {"FONTCONFIG_PATH", std::nullopt}},
+                              std::chrono::seconds(60));
     EXPECT_TRUE(r.exited) << "signal " << r.signal << (r.timedOut ? " (timed out)" : "");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
@@ -123,7 +125,7 @@ TEST(Text, DialogsAndBoxesWorkWithNoFontsAtAll) {
 }
 
 TEST(NoFontsChild, Run) {
-    if (!std::getenv("UI_TEST_ON_DISPLAY"))
+    if (!std::getenv("VANTRIC_TEST_ON_DISPLAY"))
         GTEST_SKIP() << "runs in a child of DialogsAndBoxesWorkWithNoFontsAtAll";
     EXPECT_EQ(plat::ui::default_dialog_font().xft, nullptr) << "fonts were found after all";
     Owner owner;

@@ -3,6 +3,7 @@
 
 #include "internal.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +13,12 @@ namespace uitest {
 namespace {
 
 std::map<std::pair<HWND, UINT>, int> g_counts;
+std::atomic<int> g_ownerPaints{0};
 
 LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ++g_counts[{hwnd, msg}];
+    if (msg == WM_PAINT)
+        ++g_ownerPaints;
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
@@ -77,6 +81,10 @@ Owner::~Owner() {
     Pump();
 }
 
+int Owner::paintsOfAll() {
+    return g_ownerPaints;
+}
+
 ::Window Owner::xwin() const {
     return plat::xwindow(hwnd_);
 }
@@ -90,36 +98,28 @@ void Owner::reset() {
     std::erase_if(g_counts, [this](const auto& kv) { return kv.first.first == hwnd_; });
 }
 
-void Pump() {
-    MSG msg;
-    for (int round = 0; round < 3; ++round) {
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
 std::optional<::Window> WaitForDialog(testsupport::XDriver& x, const std::string& title) {
     auto win = x.waitForTitle(title, std::chrono::seconds(10));
-    if (win)
-        WaitPainted(x, *win);
+    if (win && !WaitPainted(x, *win))
+        return std::nullopt;
     return win;
 }
 
-void WaitPainted(testsupport::XDriver& x, ::Window win) {
+bool WaitPainted(testsupport::XDriver& x, ::Window win) {
+    // Painted: more than the background shows (every window waited for has
+    // text or a frame), and the picture holds still for a few reads.
     std::vector<std::uint32_t> last;
     int same = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (same < 3 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        auto now = x.grab(x.geometry(win));
-        same = !now.empty() && now == last ? same + 1 : 0;
-        last = std::move(now);
-    }
+    return testsupport::XDriver::waitUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            auto now = x.grab(x.geometry(win));
+            bool drawn = std::any_of(now.begin(), now.end(), [&](auto px) { return px != now[0]; });
+            same = drawn && now == last ? same + 1 : 0;
+            last = std::move(now);
+            return same >= 3;
+        },
+        std::chrono::seconds(5));
 }
 
 } // namespace uitest

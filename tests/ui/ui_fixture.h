@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "pump.h"
 #include "xdriver.h"
 
 #include <X11/Xlib.h>
@@ -61,18 +62,20 @@ public:
     ::Window xwin() const;
     int count(UINT message) const;
     void reset();
+    // WM_PAINTs of all owners so far; the one count a driver thread may read.
+    static int paintsOfAll();
 
 private:
     HWND hwnd_ = nullptr;
 };
 
-// Delivers everything pending.
-void Pump();
+using testsupport::Pump;
 
 // The X window of our mapped top-level window titled `title` (the driver's view).
 std::optional<::Window> WaitForDialog(testsupport::XDriver& x, const std::string& title);
-// Polls until the window's pixels stop changing (it has painted).
-void WaitPainted(testsupport::XDriver& x, ::Window win);
+// Waits until the window shows more than its background and its pixels stop
+// changing (it has painted); false if that never happened.
+bool WaitPainted(testsupport::XDriver& x, ::Window win);
 // Centre of the rectangle, in root coordinates.
 inline POINT Centre(const testsupport::XRect& r) {
     return {r.x + r.width / 2, r.y + r.height / 2};
