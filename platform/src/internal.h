@@ -137,6 +137,7 @@ enum HandleTag : unsigned {
 // --- windows (core) ---
 ::Window xwindow(HWND hwnd);          // 0 for a bad handle
 HWND hwnd_from_xwindow(::Window win); // null when the X window is not ours
+HWND top_level_of(HWND hwnd);         // itself for a top-level window; null for a bad handle
 bool is_mapped(HWND hwnd);
 // Re-creates a window that was never mapped with another visual (SetPixelFormat);
 // HWND and its HDC stay the same. Children, properties and state are carried over.

@@ -554,6 +554,35 @@ TEST(LoadIcon, HandlesAndFailures) {
     EXPECT_TRUE(DestroyIcon(b));
 }
 
+TEST(ResourceNames, NumbersAndHashNumbersAreIdsAndNothingElse) {
+    const std::pair<LPCSTR, int> names[] = {
+        {MAKEINTRESOURCE(7), 7},
+        {"#10", 10},
+        {"#0", 0},
+        {"#65535", 65535},
+        {"#65536", -1},
+        {"#99999999999", -1},
+        {"#", -1},
+        {"#1x", -1},
+        {"# 5", -1},
+        {"#+5", -1},
+        {"#-1", -1},
+        {"10", -1},
+        {"APPICON", -1},
+    };
+    for (auto [name, want] : names) {
+        SCOPED_TRACE(IS_INTRESOURCE(name) ? "MAKEINTRESOURCE" : name);
+        WORD id = 1234;
+        SetLastError(0);
+        bool ok = res::resource_id(name, &id);
+        EXPECT_EQ(ok, want >= 0);
+        if (ok)
+            EXPECT_EQ(id, want);
+        else
+            EXPECT_EQ(GetLastError(), DWORD{ERROR_RESOURCE_NAME_NOT_FOUND});
+    }
+}
+
 TEST(LoadVersionStrings, TakesTheTableOfTheFirstTranslation) {
     auto table = [](const std::string& key, const std::string& product) {
         return vnode(key, 1, {},

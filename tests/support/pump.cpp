@@ -2,8 +2,7 @@
 #include "pump.h"
 
 #include "internal.h"
-
-#include <thread>
+#include "xdriver.h"
 
 namespace testsupport {
 
@@ -29,16 +28,13 @@ int Pump() {
 }
 
 bool PumpUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        Pump();
-        if (pred())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        // Another client's doing (a window manager, a driver thread) may still be on its way.
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // Another client's doing (a window manager, a driver thread) may still be on its way.
+    return XDriver::waitUntil(
+        [&] {
+            Pump();
+            return pred();
+        },
+        limit);
 }
 
 } // namespace testsupport

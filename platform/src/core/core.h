@@ -52,10 +52,12 @@ struct Wnd {
     unsigned long configureSerial = 0; // of the last geometry request we made
 };
 
+// Window handles; a window's device context is the same slot under kTagDC.
+using WindowTable = HandleTable<Wnd, kTagWindow>;
+
 Wnd* find(HWND hwnd);    // null for a bad handle, sets no error
 Wnd* checked(HWND hwnd); // null + ERROR_INVALID_WINDOW_HANDLE for a bad handle
 bool is_top_level(const Wnd& w);
-HWND top_level_of(HWND hwnd);
 // Visible and every ancestor visible: only such windows take invalidation.
 bool is_shown(HWND hwnd);
 // Enabled and every ancestor enabled: only such windows take input.

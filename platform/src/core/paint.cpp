@@ -12,8 +12,6 @@ namespace plat::core {
 
 namespace {
 
-using WindowTable = HandleTable<Wnd, kTagWindow>;
-
 struct Brush {
     COLORREF color = 0;
 };

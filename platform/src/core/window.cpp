@@ -15,7 +15,6 @@ namespace plat::core {
 
 namespace {
 
-using WindowTable = HandleTable<Wnd, kTagWindow>;
 WindowTable g_windows;
 std::unordered_map<::Window, HWND> g_byXwin;
 std::vector<std::shared_ptr<WndClass>> g_classes;
@@ -230,15 +229,6 @@ bool is_top_level(const Wnd& w) {
     return !w.parent;
 }
 
-HWND top_level_of(HWND hwnd) {
-    Wnd* w = find(hwnd);
-    while (w && w->parent) {
-        hwnd = w->parent;
-        w = find(hwnd);
-    }
-    return w ? hwnd : nullptr;
-}
-
 bool is_shown(HWND hwnd) {
     for (Wnd* w = find(hwnd); w; w = find(w->parent))
         if (!(w->style & WS_VISIBLE))
@@ -351,6 +341,15 @@ COLORREF class_background(const Wnd& w) {
 namespace plat {
 
 using namespace core;
+
+HWND top_level_of(HWND hwnd) {
+    Wnd* w = find(hwnd);
+    while (w && w->parent) {
+        hwnd = w->parent;
+        w = find(hwnd);
+    }
+    return w ? hwnd : nullptr;
+}
 
 ::Window xwindow(HWND hwnd) {
     Wnd* w = find(hwnd);

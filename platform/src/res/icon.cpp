@@ -185,21 +185,8 @@ const IconGroup* icon_from_handle(HICON icon) {
 
 HICON LoadIcon(HINSTANCE /*instance: one module*/, LPCSTR name) {
     WORD id = 0;
-    if (IS_INTRESOURCE(name)) {
-        id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
-    } else if (name[0] == '#') {
-        char* end = nullptr;
-        const unsigned long n = std::strtoul(name + 1, &end, 10);
-        if (end == name + 1 || *end != '\0' || n > 0xFFFF) {
-            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-            return nullptr;
-        }
-        id = static_cast<WORD>(n);
-    } else {
-        // Resources here are numbered; a named icon cannot be there.
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    if (!res::resource_id(name, &id))
         return nullptr;
-    }
     auto group = std::make_unique<res::IconGroup>();
     if (!res::load_icon_group(id, group.get()))
         return nullptr;

@@ -145,4 +145,9 @@ bool parse_version(std::span<const BYTE> bytes, VersionInfo* out);
 // UTF-16 (little-endian bytes) to UTF-8.
 std::string utf8_from_utf16(std::span<const BYTE> utf16le);
 
+// The id a resource name gives: MAKEINTRESOURCE(id), or "#" and the id in
+// decimal digits. Resources here are numbered, so any other name fails with
+// ERROR_RESOURCE_NAME_NOT_FOUND.
+bool resource_id(LPCSTR name, WORD* id);
+
 } // namespace res

@@ -32,6 +32,27 @@ std::string utf8_from_utf16(std::span<const BYTE> utf16le) {
     return out;
 }
 
+bool resource_id(LPCSTR name, WORD* id) {
+    if (IS_INTRESOURCE(name)) {
+        *id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
+        return true;
+    }
+    unsigned long n = 0;
+    const char* digit = name + 1;
+    bool ok = name[0] == '#' && *digit != '\0';
+    for (; ok && *digit; ++digit) {
+        ok = *digit >= '0' && *digit <= '9';
+        n = n * 10 + static_cast<unsigned long>(*digit - '0');
+        ok = ok && n <= 0xFFFF;
+    }
+    if (!ok) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return false;
+    }
+    *id = static_cast<WORD>(n);
+    return true;
+}
+
 bool Reader::u8(BYTE* v) {
     if (left() < 1)
         return false;

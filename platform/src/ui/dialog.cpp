@@ -189,12 +189,6 @@ bool create_controls(HWND dialog, const res::Dialog& t, const Font& f, HINSTANCE
     return true;
 }
 
-HWND top_level(HWND hwnd) {
-    while (hwnd && (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD))
-        hwnd = GetParent(hwnd);
-    return hwnd;
-}
-
 void modal_loop(DialogState& state) {
     HWND dialog = state.self;
     while (!state.ended && IsWindow(dialog)) {
@@ -264,7 +258,7 @@ INT_PTR run_dialog(const res::Dialog& t, HWND owner, DLGPROC proc, LPARAM param)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return -1;
     }
-    owner = top_level(owner);
+    owner = top_level_of(owner);
     HWND focusBefore = GetFocus();
     register_dialog_class();
     register_control_classes();
@@ -319,21 +313,12 @@ using namespace plat::ui;
 
 INT_PTR DialogBoxParam(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param) {
     WORD id = 0;
-    if (templateName && IS_INTRESOURCE(templateName)) {
-        id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(templateName));
-    } else if (templateName && templateName[0] == '#') {
-        char* end = nullptr;
-        unsigned long n = std::strtoul(templateName + 1, &end, 10);
-        if (end == templateName + 1 || *end != '\0' || n > 0xFFFF) {
-            SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-            return -1;
-        }
-        id = static_cast<WORD>(n);
-    } else {
-        // Resources here are numbered; a named one cannot be there.
-        SetLastError(templateName ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_INVALID_PARAMETER);
+    if (!templateName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
+    if (!res::resource_id(templateName, &id))
+        return -1;
     std::span<const BYTE> bytes;
     res::Dialog parsed;
     if (!res::find_module_resource(RT_DIALOG, id, &bytes) || !res::parse_dialog(bytes, &parsed))

@@ -50,12 +50,6 @@ bool active() {
     return g_track.frame != nullptr;
 }
 
-HWND top_level(HWND hwnd) {
-    while (hwnd && (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD))
-        hwnd = GetParent(hwnd);
-    return hwnd;
-}
-
 bool takes_menu_input(HWND frame) {
     return frame && menu_of(frame) && IsWindowEnabled(frame) && IsWindowVisible(frame);
 }
@@ -210,7 +204,7 @@ bool on_motion(const XMotionEvent& e) {
 }
 
 bool on_key_press_closed(XKeyEvent& e, KeySym sym) {
-    HWND frame = top_level(hwnd_from_xwindow(e.window));
+    HWND frame = top_level_of(hwnd_from_xwindow(e.window));
     if (!takes_menu_input(frame))
         return false;
     bool alt = e.state & Mod1Mask, ctrl = e.state & ControlMask;
