@@ -20,11 +20,13 @@ int screen();
 const char* program_name(); // as given to PlatformOpenDisplay; "" before
 
 // Traps X protocol errors around requests that can fail. Only errors of
-// requests made while the trap is alive count (errors are matched by request
-// serial, so an older error that arrives late goes to whoever made it).
+// requests made on our connection while the trap is alive count (errors are
+// matched by display and request serial, so an older error that arrives late
+// goes to whoever made it, and another connection's never lands here).
 // finish() syncs with the server and returns the first error code seen
 // (0 = none); the destructor syncs too. Nests. Outside every trap, errors are
-// recorded (see unexpected_x_errors) and never end the process.
+// recorded (see unexpected_x_errors), told on stderr in debug builds, and
+// never end the process.
 class XErrorTrap {
 public:
     XErrorTrap();

@@ -48,9 +48,9 @@ void on_connection_lost_exit(Display*, void*) {
 
 } // namespace
 
-// Every X error lands here. One of our connection goes to the innermost trap
-// that was alive when the failing request was made; errors no trap claims are
-// counted (and told in debug builds), never fatal.
+// Every X error lands here. An error of our connection goes to the innermost
+// trap that was alive when the failing request was made; errors no trap claims
+// are counted (and told in debug builds), never fatal.
 int record_x_error(Display* dpy, XErrorEvent* event) {
     if (!dpy || dpy != g_display) {
         if (g_chaining || !g_previousErrorHandler ||
