@@ -2,9 +2,7 @@
 #include "Vantric4View.h"
 
 #include "GLBinding.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "cube_scene.h"
 
 #ifdef _DEBUG
 #define new DEBUG_NEW
@@ -19,16 +17,16 @@ constexpr float kMaxFieldOfView = 150.0f;
 IMPLEMENT_DYNCREATE(CVantric4View, CView)
 
 BEGIN_MESSAGE_MAP(CVantric4View, CView)
-ON_WM_CREATE()
-ON_WM_DESTROY()
-ON_WM_PAINT()
-ON_WM_SIZE()
-ON_WM_LBUTTONDOWN()
-ON_WM_LBUTTONUP()
-ON_WM_MOUSEMOVE()
-ON_WM_RBUTTONDOWN()
-ON_WM_RBUTTONUP()
-ON_WM_CAPTURECHANGED()
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 CVantric4View::CVantric4View() {
@@ -73,19 +71,7 @@ void CVantric4View::OnDestroy() {
 void CVantric4View::OnSize(UINT nType, int cx, int cy) {
     CView::OnSize(nType, cx, cy);
 
-    GLdouble aspect =
-        cy == 0 ? static_cast<GLdouble>(cx) : static_cast<GLdouble>(cx) / static_cast<GLdouble>(cy);
-    glViewport(0, 0, cx, cy);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(static_cast<GLdouble>(m_fFieldOfView), aspect, 1.0, 10.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-
-    glDrawBuffer(GL_BACK);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glShadeModel(GL_SMOOTH);
+    scene::SetCubeProjection(cx, cy, static_cast<double>(m_fFieldOfView));
 }
 
 void CVantric4View::OnPaint() {
