@@ -18,10 +18,10 @@ constexpr DWORD kPixelFormatFlags =
 IMPLEMENT_DYNCREATE(CVantric2View, CView)
 
 BEGIN_MESSAGE_MAP(CVantric2View, CView)
-    ON_WM_CREATE()
-    ON_WM_DESTROY()
-    ON_WM_SIZE()
-    ON_WM_PAINT()
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_SIZE()
+ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CVantric2View::CVantric2View() {
