@@ -22,6 +22,7 @@ function(vantric_wayland_protocol name xml)
     COMMAND ${WAYLAND_SCANNER} private-code ${xml} ${dir}/${base}-protocol.c
     DEPENDS ${xml} VERBATIM)
   add_library(${name} STATIC ${dir}/${base}-protocol.c ${dir}/${base}-client-protocol.h)
-  target_include_directories(${name} PUBLIC ${dir})
+  # Generated C headers: our warnings are not theirs to meet.
+  target_include_directories(${name} SYSTEM PUBLIC ${dir})
   target_link_libraries(${name} PUBLIC PkgConfig::WAYLAND)
 endfunction()
