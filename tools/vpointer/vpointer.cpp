@@ -135,6 +135,11 @@ int main(int argc, char** argv) {
     wl_display_roundtrip(display);
     zwlr_virtual_pointer_v1_destroy(pointer);
     wl_display_roundtrip(display);
+    zwlr_virtual_pointer_manager_v1_destroy(s.manager);
+    wl_output_destroy(s.output);
+    if (s.seat)
+        wl_seat_destroy(s.seat);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return 0;
 }
