@@ -118,7 +118,6 @@ TEST(WaylandBareDrag, TurnsTheCubeAsTheX11DragDoes) {
     ASSERT_TRUE(XDriver::waitUntil([&] { return x.grab(kWindow) == unturned; }))
         << "the X11 cube before the drag: " << difference(x.grab(kWindow), unturned);
     x.drag(1, kDragX, kDragY, kDragDx, kDragDy);
-    x.moveTo(1000, 600);
     XDriver::waitUntil([&] { return (seen = x.grab(kWindow)) == turned; });
     EXPECT_EQ(seen, turned) << difference(seen, turned);
 }
