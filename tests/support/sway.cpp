@@ -142,8 +142,10 @@ Sway::Sway(std::string vpointer) : vpointer_(std::move(vpointer)) {
         dup2(logFd, 2);
         setpgid(0, 0);
         if (user &&
-            (setgroups(0, nullptr) != 0 || setgid(user->second) != 0 || setuid(user->first) != 0))
+            (setgroups(0, nullptr) != 0 || setgid(user->second) != 0 || setuid(user->first) != 0)) {
+            dprintf(2, "cannot become the user %s: %s\n", kUser, std::strerror(errno));
             _exit(126);
+        }
         // After the change of user, which clears it: the compositor dies with the test.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         clearenv();
@@ -154,6 +156,7 @@ Sway::Sway(std::string vpointer) : vpointer_(std::move(vpointer)) {
         setenv("WLR_LIBINPUT_NO_DEVICES", "1", 1);
         setenv("WLR_RENDERER", "pixman", 1);
         execlp("sway", "sway", "-c", config.c_str(), static_cast<char*>(nullptr));
+        dprintf(2, "cannot run sway (Debian package sway): %s\n", std::strerror(errno));
         _exit(127);
     }
     if (pid_ < 0) {
