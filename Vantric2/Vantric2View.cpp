@@ -2,9 +2,9 @@
 #include "Vantric2View.h"
 
 #include "GLBinding.h"
+#include "triangle_scene.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #ifdef _DEBUG
 #define new DEBUG_NEW
@@ -61,26 +61,12 @@ void CVantric2View::OnDestroy() {
 
 void CVantric2View::OnSize(UINT nType, int cx, int cy) {
     CView::OnSize(nType, cx, cy);
-    glViewport(0, 0, cx, cy);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0.0, 500.0, 500.0, 0.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    scene::SetTriangleProjection(cx, cy);
 }
 
 void CVantric2View::OnPaint() {
     CPaintDC dc(this);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glShadeModel(GL_SMOOTH);
-    glBegin(GL_POLYGON);
-    glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
-    glVertex2f(110.0f, 350.0f);
-    glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
-    glVertex2f(4.0f, 1.0f);
-    glColor4f(0.0f, 0.6f, 1.0f, 1.0f);
-    glVertex2f(450.0f, 50.0f);
-    glEnd();
+    scene::DrawTriangle();
     glFlush();
 }
 

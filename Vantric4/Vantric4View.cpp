@@ -2,9 +2,7 @@
 #include "Vantric4View.h"
 
 #include "GLBinding.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "cube_scene.h"
 
 #ifdef _DEBUG
 #define new DEBUG_NEW
@@ -73,19 +71,7 @@ void CVantric4View::OnDestroy() {
 void CVantric4View::OnSize(UINT nType, int cx, int cy) {
     CView::OnSize(nType, cx, cy);
 
-    GLdouble aspect =
-        cy == 0 ? static_cast<GLdouble>(cx) : static_cast<GLdouble>(cx) / static_cast<GLdouble>(cy);
-    glViewport(0, 0, cx, cy);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(static_cast<GLdouble>(m_fFieldOfView), aspect, 1.0, 10.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-
-    glDrawBuffer(GL_BACK);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glShadeModel(GL_SMOOTH);
+    scene::SetCubeProjection(cx, cy, static_cast<double>(m_fFieldOfView));
 }
 
 void CVantric4View::OnPaint() {

@@ -9,8 +9,11 @@
 // cube: double-buffered, the lit cube, turned by a left drag (the same angle
 // arithmetic as the cube view), swapped. triangle: single-buffered, the
 // triangle, flushed. The close box (WM_DELETE_WINDOW) ends it.
+#include "bare_drag.h"
+#include "cube_scene.h"
+#include "triangle_scene.h"
+
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -21,110 +24,12 @@
 
 namespace {
 
-// The scene below repeats the programs' own drawing code call for call, on
-// purpose: the yardstick must make exactly their OpenGL calls.
-const GLfloat kLightAmbient[] = {0.1f, 0.1f, 0.1f, 0.1f};
-const GLfloat kLightDiffuse[] = {0.7f, 0.7f, 0.7f, 0.7f};
-const GLfloat kLightSpecular[] = {0.0f, 0.0f, 0.0f, 0.1f};
-const GLfloat kLightPosition[] = {5.0f, 5.0f, 5.0f, 0.0f};
+// The scene is the programs' own code (scene/), so the yardstick makes
+// exactly their OpenGL calls.
+constexpr double kFieldOfView = 45.0;
 
-const GLfloat kRed[] = {1.0f, 0.0f, 0.0f, 1.0f};
-const GLfloat kGreen[] = {0.0f, 1.0f, 0.0f, 1.0f};
-const GLfloat kBlue[] = {0.0f, 0.0f, 1.0f, 1.0f};
-
-struct Face {
-    const GLfloat* material;
-    GLdouble normal[3];
-    GLdouble vertices[4][3];
-};
-
-const Face kFaces[] = {
-    {kRed, {1, 0, 0}, {{1, 1, 1}, {1, -1, 1}, {1, -1, -1}, {1, 1, -1}}},
-    {nullptr, {-1, 0, 0}, {{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}}},
-    {kGreen, {0, 1, 0}, {{1, 1, 1}, {-1, 1, 1}, {-1, 1, -1}, {1, 1, -1}}},
-    {nullptr, {0, -1, 0}, {{-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, {-1, -1, -1}}},
-    {kBlue, {0, 0, 1}, {{1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}}},
-    {nullptr, {0, 0, -1}, {{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}}},
-};
-
-const GLdouble kSceneOffset[] = {0.0, 0.0, -5.0};
-constexpr GLdouble kFieldOfView = 45.0;
-
-struct Cube {
-    double angleX = 0.0, angleZ = 0.0;
-    bool drag = false;
-    int lastX = 0, lastY = 0;
-};
-
-void size_cube(int w, int h) {
-    GLdouble aspect =
-        h == 0 ? static_cast<GLdouble>(w) : static_cast<GLdouble>(w) / static_cast<GLdouble>(h);
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(kFieldOfView, aspect, 1.0, 10.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDrawBuffer(GL_BACK);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glShadeModel(GL_SMOOTH);
-}
-
-void draw_cube(const Cube& c) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, kLightAmbient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, kLightDiffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, kLightSpecular);
-    glLightfv(GL_LIGHT0, GL_POSITION, kLightPosition);
-    glEnable(GL_LIGHT0);
-    glPushMatrix();
-    glTranslated(kSceneOffset[0], kSceneOffset[1], kSceneOffset[2]);
-    glRotated(c.angleX, 1.0, 0.0, 0.0);
-    glRotated(c.angleZ, 0.0, 0.0, 1.0);
-    for (const Face& face : kFaces) {
-        if (face.material != nullptr)
-            glMaterialfv(GL_FRONT, GL_AMBIENT_AND_DIFFUSE, face.material);
-        glBegin(GL_POLYGON);
-        glNormal3d(face.normal[0], face.normal[1], face.normal[2]);
-        for (const auto& v : face.vertices)
-            glVertex3d(v[0], v[1], v[2]);
-        glEnd();
-    }
-    glPopMatrix();
-}
-
-void size_triangle(int w, int h) {
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluOrtho2D(0.0, 500.0, 500.0, 0.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
-void draw_triangle() {
-    glClear(GL_COLOR_BUFFER_BIT);
-    glShadeModel(GL_SMOOTH);
-    glBegin(GL_POLYGON);
-    glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
-    glVertex2f(110.0f, 350.0f);
-    glColor4f(0.0f, 1.0f, 0.0f, 1.0f);
-    glVertex2f(4.0f, 1.0f);
-    glColor4f(0.0f, 0.6f, 1.0f, 1.0f);
-    glVertex2f(450.0f, 50.0f);
-    glEnd();
-    glFlush();
-}
-
-// The same step as the cube view's: half the movement, rounded toward zero.
-void drag_step(Cube& c, int x, int y) {
-    int dx = c.lastX - x, dy = c.lastY - y;
-    c.lastX = x;
-    c.lastY = y;
-    c.angleZ -= static_cast<double>(dx / 2);
-    c.angleX -= static_cast<double>(dy / 2);
-}
+using bare::Cube;
+using bare::drag_step;
 
 int usage() {
     std::fprintf(stderr, "usage: bare cube|triangle <GLX_FBCONFIG_ID> <width>x<height> [class]\n");
@@ -228,13 +133,15 @@ int main(int argc, char** argv) {
         if (width != sizedW || height != sizedH) {
             sizedW = width;
             sizedH = height;
-            cube ? size_cube(width, height) : size_triangle(width, height);
+            cube ? scene::SetCubeProjection(width, height, kFieldOfView)
+                 : scene::SetTriangleProjection(width, height);
         }
         if (cube) {
-            draw_cube(state);
+            scene::DrawCube(state.angleX, state.angleZ);
             glXSwapBuffers(dpy, drawable);
         } else {
-            draw_triangle();
+            scene::DrawTriangle();
+            glFlush();
         }
     }
     glXMakeContextCurrent(dpy, None, None, nullptr);

@@ -119,6 +119,17 @@ bool Child::running() {
     return false;
 }
 
+bool Child::waitOutput(const std::function<bool(const std::string&)>& pred,
+                       std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!pred(out_)) {
+        if (outFd_ < 0 || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        drain(20);
+    }
+    return true;
+}
+
 ChildResult Child::wait(std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (running()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ public:
     Child& operator=(const Child&) = delete;
     pid_t pid() const { return pid_; }
     bool running();
+    // Reads the output until `pred` holds for all of it so far; false once
+    // the child has ended or the limit passed without that.
+    bool waitOutput(const std::function<bool(const std::string&)>& pred,
+                    std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Waits for the end (SIGKILL after the limit) and collects the output.
     ChildResult wait(std::chrono::milliseconds limit = std::chrono::seconds(30));
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "xdriver.h"
 
+#include "drag_path.h"
 #include "pngfile.h"
 
 #include <X11/Xatom.h>
@@ -206,9 +207,8 @@ void XDriver::click(int x, int y, unsigned b) {
 void XDriver::drag(unsigned b, int x, int y, int dx, int dy, int step) {
     moveTo(x, y);
     button(b, true);
-    int steps = std::max(std::abs(dx), std::abs(dy)) / std::max(step, 1);
-    for (int i = 1; i <= steps; ++i)
-        moveTo(x + dx * i / steps, y + dy * i / steps);
+    for (auto [px, py] : DragPath(x, y, dx, dy, step))
+        moveTo(px, py);
     button(b, false);
 }
 

@@ -1,0 +1,28 @@
+# SPDX-License-Identifier: MIT
+# Wayland client pieces, used where the development packages are present
+# (libwayland-dev, wayland-protocols, libegl-dev); VANTRIC_WAYLAND says so.
+pkg_check_modules(WAYLAND IMPORTED_TARGET wayland-client wayland-egl egl)
+pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+find_program(WAYLAND_SCANNER wayland-scanner)
+if(WAYLAND_FOUND AND WAYLAND_PROTOCOLS_DIR AND WAYLAND_SCANNER)
+  set(VANTRIC_WAYLAND ON)
+else()
+  set(VANTRIC_WAYLAND OFF)
+  message(STATUS "Wayland development packages missing: the Wayland yardstick and tests are not built")
+endif()
+
+# A protocol's client header and glue as a library named `name`.
+function(vantric_wayland_protocol name xml)
+  get_filename_component(base ${xml} NAME_WE)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_custom_command(
+    OUTPUT ${dir}/${base}-client-protocol.h ${dir}/${base}-protocol.c
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${WAYLAND_SCANNER} client-header ${xml} ${dir}/${base}-client-protocol.h
+    COMMAND ${WAYLAND_SCANNER} private-code ${xml} ${dir}/${base}-protocol.c
+    DEPENDS ${xml} VERBATIM)
+  add_library(${name} STATIC ${dir}/${base}-protocol.c ${dir}/${base}-client-protocol.h)
+  # Generated C headers: our warnings are not theirs to meet.
+  target_include_directories(${name} SYSTEM PUBLIC ${dir})
+  target_link_libraries(${name} PUBLIC PkgConfig::WAYLAND)
+endfunction()

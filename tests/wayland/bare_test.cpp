@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+// The bare wayland-egl program under headless sway against the bare X11
+// program on Xvfb: the same OpenGL calls on the same llvmpipe give the same
+// pictures at the same size, before and after the same left drag.
+#include <gtest/gtest.h>
+// After gtest: Xlib's macros (None, Bool) would break its headers.
+#include "process.h"
+#include "sway.h"
+#include "xdriver.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using testsupport::Child;
+using testsupport::XDriver;
+using testsupport::XRect;
+
+constexpr XRect kWindow = {0, 0, 400, 300}; // both programs' window, at the top-left
+// Each 2-pixel step moves 2 pixels on both axes, so each turns a whole degree
+// about both (an odd pixel per step would turn nothing about its axis).
+constexpr int kDragX = 200, kDragY = 150, kDragDx = 40, kDragDy = -40;
+
+// The GLX config the layer picks for the program's request, from the
+// pixel_format tool: the config the X11 yardstick draws with.
+std::string glx_config(const std::string& kind) {
+    auto r = testsupport::RunChild({PIXEL_FORMAT});
+    std::istringstream lines(r.out);
+    std::string name, id, rest;
+    while (lines >> name >> id && std::getline(lines, rest))
+        if (name == kind)
+            return id;
+    return {};
+}
+
+// Differing pixels, and the largest difference of one channel among them.
+std::string difference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size())
+        return "sizes differ";
+    int count = 0, largest = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i])
+            continue;
+        ++count;
+        for (int shift : {0, 8, 16})
+            largest = std::max(largest, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) -
+                                                 static_cast<int>((b[i] >> shift) & 0xFF)));
+    }
+    std::ostringstream out;
+    out << count << " pixels differ, by up to " << largest << " in a channel";
+    return out.str();
+}
+
+std::string shown(int angleX, int angleZ) {
+    return "shown " + std::to_string(angleX) + " " + std::to_string(angleZ) + "\n";
+}
+
+class WaylandBare : public testing::TestWithParam<const char*> {
+protected:
+    testsupport::Sway& sway = *testsupport::StartSharedSway(VPOINTER);
+    XDriver x{std::getenv("DISPLAY")};
+
+    // The X11 program's window once it shows `expected`; what it shows otherwise.
+    std::vector<std::uint32_t> x11_picture(Child& bare,
+                                           const std::vector<std::uint32_t>& expected) {
+        std::vector<std::uint32_t> seen;
+        XDriver::waitUntil([&] { return !bare.running() || (seen = x.grab(kWindow)) == expected; });
+        return seen;
+    }
+};
+
+TEST_P(WaylandBare, PictureEqualsTheX11Picture) {
+    const std::string kind = GetParam();
+    Child wl({BARE_WL, kind, "400x300", "bare-wl"}, sway.clientEnv());
+    ASSERT_TRUE(wl.waitOutput([](const std::string& out) {
+        return out.find(shown(0, 0)) != out.npos;
+    })) << "bare_wl showed no frame";
+    auto wayland = sway.grab(kWindow);
+    ASSERT_EQ(wayland.size(), 400u * 300u) << "grim took no picture";
+    EXPECT_NE(std::adjacent_find(wayland.begin(), wayland.end(), std::not_equal_to<>()),
+              wayland.end())
+        << "the scene is drawn";
+
+    const std::string config = glx_config(kind);
+    ASSERT_FALSE(config.empty()) << "pixel_format named no GLX config for the " << kind;
+    Child x11({BARE_X11, kind, config, "400x300", "bare-x11"});
+    auto seen = x11_picture(x11, wayland);
+    EXPECT_EQ(seen, wayland) << difference(seen, wayland);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, WaylandBare, testing::Values("cube", "triangle"));
+
+// The drag reaches the Wayland program through the virtual pointer; the
+// angles it reports follow the view's arithmetic, and the turned cube is the
+// X11 program's after the same drag.
+TEST(WaylandBareDrag, TurnsTheCubeAsTheX11DragDoes) {
+    testsupport::Sway& sway = *testsupport::StartSharedSway(VPOINTER);
+    Child wl({BARE_WL, "cube", "400x300", "bare-wl"}, sway.clientEnv());
+    auto has = [](std::string line) {
+        return [line](const std::string& out) { return out.find(line) != out.npos; };
+    };
+    ASSERT_TRUE(wl.waitOutput(has(shown(0, 0))));
+    auto unturned = sway.grab(kWindow);
+    ASSERT_TRUE(sway.drag("left", kDragX, kDragY, kDragDx, kDragDy));
+    ASSERT_TRUE(sway.park()); // out of the picture
+    ASSERT_TRUE(wl.waitOutput(has(shown(kDragDy / 2, kDragDx / 2))))
+        << "half the drag, in degrees, about each axis; got:\n"
+        << wl.wait(std::chrono::milliseconds(0)).out;
+    auto turned = sway.grab(kWindow);
+    EXPECT_NE(turned, unturned);
+
+    XDriver x(std::getenv("DISPLAY"));
+    Child x11({BARE_X11, "cube", glx_config("cube"), "400x300", "bare-x11"});
+    std::vector<std::uint32_t> seen;
+    ASSERT_TRUE(XDriver::waitUntil([&] { return x.grab(kWindow) == unturned; }))
+        << "the X11 cube before the drag: " << difference(x.grab(kWindow), unturned);
+    x.drag(1, kDragX, kDragY, kDragDx, kDragDy);
+    XDriver::waitUntil([&] { return (seen = x.grab(kWindow)) == turned; });
+    EXPECT_EQ(seen, turned) << difference(seen, turned);
+}
+
+} // namespace
