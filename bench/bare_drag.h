@@ -11,13 +11,14 @@ struct Cube {
     int lastX = 0, lastY = 0;
 };
 
-// Half the movement, rounded toward zero.
+// Half the movement in whole degrees, rounded toward zero; the odd pixel is
+// carried to the next move, as the view carries it.
 inline void drag_step(Cube& c, int x, int y) {
-    int dx = c.lastX - x, dy = c.lastY - y;
-    c.lastX = x;
-    c.lastY = y;
-    c.angleZ -= static_cast<double>(dx / 2);
-    c.angleX -= static_cast<double>(dy / 2);
+    int turnZ = (c.lastX - x) / 2, turnX = (c.lastY - y) / 2;
+    c.lastX -= 2 * turnZ;
+    c.lastY -= 2 * turnX;
+    c.angleZ -= static_cast<double>(turnZ);
+    c.angleX -= static_cast<double>(turnX);
 }
 
 } // namespace bare
