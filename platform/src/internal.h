@@ -150,6 +150,9 @@ void add_destroy_hook(DestroyHook hook);
 // Called by BeginPaint, before it returns the window's device context.
 using PaintHook = void (*)(HWND);
 void add_paint_hook(PaintHook hook);
+// Called by EndPaint: what the paint drew has been handed to Xlib (not
+// flushed yet). Hooks may be added from static initialisers.
+void add_painted_hook(PaintHook hook);
 
 // Called by PlatformCloseDisplay after every window is gone, while the
 // connection still works, so other parts can free what they keep on the

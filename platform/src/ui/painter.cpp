@@ -23,7 +23,6 @@ Painter::Painter(::Window win) : win_(win) {
     colormap_ = a.colormap;
     depth_ = a.depth;
     gc_ = XCreateGC(d, win, 0, nullptr);
-    xft_ = XftDrawCreate(d, win, visual_, colormap_);
 }
 
 Painter::~Painter() {
@@ -83,7 +82,10 @@ void Painter::dotted_frame(const RECT& r, COLORREF color) {
 }
 
 void Painter::text(const Font& f, int x, int top, std::string_view utf8, COLORREF color) {
-    if (!xft_ || !f.xft || utf8.empty())
+    if (!gc_ || !f.xft || utf8.empty())
+        return;
+    // Made for the first text only: a paint with none needs nothing of Xft.
+    if (!xft_ && !(xft_ = XftDrawCreate(display(), win_, visual_, colormap_)))
         return;
     XRenderColor rc{static_cast<unsigned short>(GetRValue(color) * 257),
                     static_cast<unsigned short>(GetGValue(color) * 257),
@@ -91,8 +93,14 @@ void Painter::text(const Font& f, int x, int top, std::string_view utf8, COLORRE
     XftColor xc{};
     if (!XftColorAllocValue(display(), visual_, colormap_, &rc, &xc))
         return;
-    XftDrawStringUtf8(xft_, &xc, f.xft, x, top + f.ascent,
-                      reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()));
+    auto runs = text_runs(f, utf8);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        XftDrawStringUtf8(xft_, &xc, runs[i].xft, x, top + f.ascent,
+                          reinterpret_cast<const FcChar8*>(runs[i].text.data()),
+                          static_cast<int>(runs[i].text.size()));
+        if (i + 1 < runs.size())
+            x += run_width(runs[i]);
+    }
     XftColorFree(display(), visual_, colormap_, &xc);
 }
 
