@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 void after_first_frame(Display* dpy, Window win, Visual* visual, Colormap colormap) {
     // The menu font: the dialog face with sans behind it, 8 points at Xft.dpi.

@@ -7,6 +7,7 @@
 #include "Resource.h"
 #include "internal.h"
 #include "process.h"
+#include "ui/font_libs.h"
 #include "ui/ui.h"
 
 #include <X11/Xft/Xft.h>
@@ -133,6 +134,31 @@ TEST(Text, LongTextAtTheLargestSizeDoesNotWrap) {
         ASSERT_GT(one, 50) << c;
         EXPECT_EQ(plat::ui::text_width(f, std::string(1500, c)), 1500 * one) << c;
     }
+}
+
+// The font libraries load whole or not at all: a library without Xft's
+// functions, or a missing one, leaves no half-filled table to call through.
+TEST(Text, FontLibrariesLoadWholeOrNotAtAll) {
+    plat::ui::FontLibs libs;
+    auto count = [&] {
+        int found = 0;
+#define COUNT_FOUND(name) found += libs.name != nullptr;
+        PLAT_FONT_FUNCTIONS(COUNT_FOUND)
+#undef COUNT_FOUND
+        return found;
+    };
+    ASSERT_TRUE(plat::ui::load_font_libs(libs, "libXft.so.2", "libfontconfig.so.1"));
+#define ONE(name) +1
+    const int all = 0 PLAT_FONT_FUNCTIONS(ONE);
+#undef ONE
+    EXPECT_EQ(count(), all);
+    EXPECT_FALSE(plat::ui::load_font_libs(libs, "libX11.so.6", "libfontconfig.so.1"));
+    EXPECT_EQ(count(), 0);
+    ASSERT_TRUE(plat::ui::load_font_libs(libs, "libXft.so.2", "libfontconfig.so.1"));
+    EXPECT_EQ(count(), all);
+    EXPECT_FALSE(plat::ui::load_font_libs(libs, "libXft.so.2", "libvantric-missing.so.1"));
+    EXPECT_EQ(count(), 0);
+    EXPECT_NE(plat::ui::font_libs(), nullptr);
 }
 
 // A character the face lacks comes from the first font of fontconfig's list

@@ -7,8 +7,11 @@
 //
 // Nothing here runs before a program's first frame: starting fontconfig
 // costs more than the rest of our start-up together. Until fonts_ready(),
-// heights are estimated; the first font asked for opens them all.
+// heights are estimated; the first font asked for opens them all, loading
+// the font libraries then (font_libs.h).
 #include "ui/ui.h"
+
+#include "ui/font_libs.h"
 
 #include <X11/Xresource.h>
 
@@ -55,11 +58,11 @@ void forget_fallbacks(Cache& c, bool close) {
     for (auto& [primary, fb] : c.fallbacks) {
         for (XftFont* x : fb.opened)
             if (x && close && c.display)
-                XftFontClose(c.display, x);
+                lib().XftFontClose(c.display, x);
         if (fb.sorted)
-            FcFontSetDestroy(fb.sorted);
+            lib().FcFontSetDestroy(fb.sorted);
         if (fb.request)
-            FcPatternDestroy(fb.request);
+            lib().FcPatternDestroy(fb.request);
     }
     c.fallbacks.clear();
 }
@@ -69,7 +72,7 @@ void close_fonts() {
     forget_fallbacks(c, true);
     for (auto& [key, f] : c.fonts)
         if (f->xft && c.display)
-            XftFontClose(c.display, f->xft);
+            lib().XftFontClose(c.display, f->xft);
     c.fonts.clear();
     c.display = nullptr;
     c.dpi = 0;
@@ -104,15 +107,15 @@ void measure(Font& f) {
 
 // The face with a sans family behind it, substituted as XftFontMatch does.
 FcPattern* request_pattern(const std::string& face, double pixels) {
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = lib().FcPatternCreate();
     if (!pattern)
         return nullptr;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    XftDefaultSubstitute(display(), screen(), pattern);
-    FcDefaultSubstitute(pattern);
+    lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    lib().FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
+    lib().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    lib().XftDefaultSubstitute(display(), screen(), pattern);
+    lib().FcDefaultSubstitute(pattern);
     return pattern;
 }
 
@@ -120,13 +123,13 @@ FcPattern* request_pattern(const std::string& face, double pixels) {
 // (no font at all). Takes the match.
 XftFont* open_match(FcPattern* match) {
     FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || !file) {
-        FcPatternDestroy(match);
+    if (lib().FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || !file) {
+        lib().FcPatternDestroy(match);
         return nullptr;
     }
-    XftFont* xft = XftFontOpenPattern(display(), match); // owns match on success
+    XftFont* xft = lib().XftFontOpenPattern(display(), match); // owns match on success
     if (!xft)
-        FcPatternDestroy(match);
+        lib().FcPatternDestroy(match);
     return xft;
 }
 
@@ -135,8 +138,8 @@ XftFont* open_xft(const std::string& face, double pixels) {
     if (!pattern)
         return nullptr;
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = lib().FcFontMatch(nullptr, pattern, &result);
+    lib().FcPatternDestroy(pattern);
     return match ? open_match(match) : nullptr;
 }
 
@@ -146,16 +149,18 @@ XftFont* covering_font(Fallbacks& fb, FcChar32 c) {
         fb.request = request_pattern(fb.face, fb.pixels);
         FcResult result = FcResultNoMatch;
         fb.sorted =
-            fb.request ? FcFontSort(nullptr, fb.request, FcTrue, nullptr, &result) : nullptr;
+            fb.request ? lib().FcFontSort(nullptr, fb.request, FcTrue, nullptr, &result) : nullptr;
         fb.opened.assign(fb.sorted ? static_cast<size_t>(fb.sorted->nfont) : 0, nullptr);
     }
     for (size_t i = 0; i < fb.opened.size(); ++i) {
         FcCharSet* charset = nullptr;
-        if (FcPatternGetCharSet(fb.sorted->fonts[i], FC_CHARSET, 0, &charset) != FcResultMatch ||
-            !FcCharSetHasChar(charset, c))
+        if (lib().FcPatternGetCharSet(fb.sorted->fonts[i], FC_CHARSET, 0, &charset) !=
+                FcResultMatch ||
+            !lib().FcCharSetHasChar(charset, c))
             continue;
         if (!fb.opened[i])
-            if (FcPattern* prepared = FcFontRenderPrepare(nullptr, fb.request, fb.sorted->fonts[i]))
+            if (FcPattern* prepared =
+                    lib().FcFontRenderPrepare(nullptr, fb.request, fb.sorted->fonts[i]))
                 fb.opened[i] = open_match(prepared);
         if (fb.opened[i])
             return fb.opened[i];
@@ -167,7 +172,8 @@ XftFont* covering_font(Fallbacks& fb, FcChar32 c) {
 // in one call holds no more characters than fit at the font's widest (the
 // +1 allows for a hinted advance rounded up past it).
 size_t piece_chars(const XftFont* xft) {
-    return static_cast<size_t>(std::max(1, SHRT_MAX / (std::max(xft->max_advance_width, 0) + 1)));
+    const int widest = xft ? std::max(xft->max_advance_width, 0) : 0;
+    return static_cast<size_t>(std::max(1, SHRT_MAX / (widest + 1)));
 }
 
 } // namespace
@@ -222,7 +228,8 @@ void fonts_ready() {
     if (c.open || !display())
         return;
     c.open = true;
-    FcInit(); // fontconfig reads its setup and caches: the bulk of the work
+    if (font_libs())    // else no fonts: fallback metrics, no text
+        lib().FcInit(); // fontconfig reads its setup and caches: the bulk of the work
     default_dialog_font();
     bars_fonts_ready();
 }
@@ -236,7 +243,7 @@ const Font& font(const std::string& face, int pointSize) {
     if (it != c.fonts.end())
         return *it->second;
     auto f = std::make_unique<Font>();
-    if (display()) {
+    if (display() && font_libs()) {
         double pixels = pointSize * display_dpi() / 72.0;
         f->xft = open_xft(face, pixels);
         if (f->xft)
@@ -259,7 +266,7 @@ int default_font_height() {
 }
 
 XftFont* font_for_char(const Font& f, FcChar32 c) {
-    if (!f.xft || XftCharExists(display(), f.xft, c))
+    if (!f.xft || lib().XftCharExists(display(), f.xft, c))
         return f.xft;
     auto fb = current_cache().fallbacks.find(f.xft);
     if (fb == current_cache().fallbacks.end())
@@ -279,8 +286,9 @@ std::vector<TextRun> text_runs(const Font& f, std::string_view utf8) {
     XftFont* current = nullptr;
     for (size_t i = 0; i < utf8.size();) {
         FcChar32 c = 0;
-        int length = FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(utf8.data() + i), &c,
-                                  static_cast<int>(std::min<size_t>(utf8.size() - i, INT_MAX)));
+        int length =
+            lib().FcUtf8ToUcs4(reinterpret_cast<const FcChar8*>(utf8.data() + i), &c,
+                               static_cast<int>(std::min<size_t>(utf8.size() - i, INT_MAX)));
         XftFont* x = length > 0 ? font_for_char(f, c) : current ? current : f.xft;
         if (x != current || chars == limit) {
             if (current)
@@ -300,8 +308,8 @@ std::vector<TextRun> text_runs(const Font& f, std::string_view utf8) {
 
 int run_width(const TextRun& run) {
     XGlyphInfo extents{};
-    XftTextExtentsUtf8(display(), run.xft, reinterpret_cast<const FcChar8*>(run.text.data()),
-                       static_cast<int>(run.text.size()), &extents);
+    lib().XftTextExtentsUtf8(display(), run.xft, reinterpret_cast<const FcChar8*>(run.text.data()),
+                             static_cast<int>(run.text.size()), &extents);
     return extents.xOff;
 }
 

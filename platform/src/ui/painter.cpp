@@ -4,6 +4,8 @@
 // asked from the server, so windows with another visual draw right too.
 #include "ui/ui.h"
 
+#include "ui/font_libs.h"
+
 #include <X11/Xutil.h>
 
 #include <cstdlib>
@@ -28,7 +30,7 @@ Painter::Painter(::Window win) : win_(win) {
 Painter::~Painter() {
     Display* d = display();
     if (xft_)
-        XftDrawDestroy(xft_);
+        lib().XftDrawDestroy(xft_);
     if (gc_) {
         XFreeGC(d, gc_);
         XFlush(d);
@@ -85,23 +87,23 @@ void Painter::text(const Font& f, int x, int top, std::string_view utf8, COLORRE
     if (!gc_ || !f.xft || utf8.empty())
         return;
     // Made for the first text only: a paint with none needs nothing of Xft.
-    if (!xft_ && !(xft_ = XftDrawCreate(display(), win_, visual_, colormap_)))
+    if (!xft_ && !(xft_ = lib().XftDrawCreate(display(), win_, visual_, colormap_)))
         return;
     XRenderColor rc{static_cast<unsigned short>(GetRValue(color) * 257),
                     static_cast<unsigned short>(GetGValue(color) * 257),
                     static_cast<unsigned short>(GetBValue(color) * 257), 0xFFFF};
     XftColor xc{};
-    if (!XftColorAllocValue(display(), visual_, colormap_, &rc, &xc))
+    if (!lib().XftColorAllocValue(display(), visual_, colormap_, &rc, &xc))
         return;
     auto runs = text_runs(f, utf8);
     for (size_t i = 0; i < runs.size(); ++i) {
-        XftDrawStringUtf8(xft_, &xc, runs[i].xft, x, top + f.ascent,
-                          reinterpret_cast<const FcChar8*>(runs[i].text.data()),
-                          static_cast<int>(runs[i].text.size()));
+        lib().XftDrawStringUtf8(xft_, &xc, runs[i].xft, x, top + f.ascent,
+                                reinterpret_cast<const FcChar8*>(runs[i].text.data()),
+                                static_cast<int>(runs[i].text.size()));
         if (i + 1 < runs.size())
             x += run_width(runs[i]);
     }
-    XftColorFree(display(), visual_, colormap_, &xc);
+    lib().XftColorFree(display(), visual_, colormap_, &xc);
 }
 
 void Painter::label(const Font& f, int x, int top, const Label& l, COLORREF color) {
