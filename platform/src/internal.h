@@ -135,6 +135,9 @@ enum HandleTag : unsigned {
 ::Window xwindow(HWND hwnd);          // 0 for a bad handle
 HWND hwnd_from_xwindow(::Window win); // null when the X window is not ours
 bool is_mapped(HWND hwnd);
+// The visual, colormap and depth our window's X window was made with, known
+// without a round trip to the server; false for an X window that is not an HWND's.
+bool xwindow_format(::Window win, Visual** visual, Colormap* colormap, int* depth);
 // Re-creates a window that was never mapped with another visual (SetPixelFormat);
 // HWND and its HDC stay the same. Children, properties and state are carried over.
 bool recreate_xwindow(HWND hwnd, Visual* visual, int depth);

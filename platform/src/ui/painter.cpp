@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Drawing on an X window with Xlib (rectangles, images) and Xft (text). Made
-// for one paint and dropped after it; the window's visual and colormap are
-// asked from the server, so windows with another visual draw right too.
+// for one paint and dropped after it; it draws with the window's own visual
+// and colormap, so windows with another visual draw right too.
 #include "ui/ui.h"
 
 #include "ui/font_libs.h"
@@ -17,13 +17,17 @@ Painter::Painter(::Window win) : win_(win) {
     Display* d = display();
     if (!d || !win)
         return;
-    XWindowAttributes a{};
-    XErrorTrap trap;
-    if (!XGetWindowAttributes(d, win, &a) || trap.finish())
-        return;
-    visual_ = a.visual;
-    colormap_ = a.colormap;
-    depth_ = a.depth;
+    // Our windows' format is known; only popups are asked for (a round trip
+    // that a paint before the first frame would wait for).
+    if (!xwindow_format(win, &visual_, &colormap_, &depth_)) {
+        XWindowAttributes a{};
+        XErrorTrap trap;
+        if (!XGetWindowAttributes(d, win, &a) || trap.finish())
+            return;
+        visual_ = a.visual;
+        colormap_ = a.colormap;
+        depth_ = a.depth;
+    }
     gc_ = XCreateGC(d, win, 0, nullptr);
 }
 
