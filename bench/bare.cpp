@@ -8,8 +8,10 @@
 //
 // cube: double-buffered, the lit cube, turned by a left drag (the same angle
 // arithmetic as the cube view), swapped. triangle: single-buffered, the
-// triangle, flushed. The close box (WM_DELETE_WINDOW) ends it.
+// triangle, flushed. The close box (WM_DELETE_WINDOW) ends it. bare_text is
+// the same program that then draws the two menu titles (bare_text.cpp).
 #include "bare_drag.h"
+#include "bare_text.h"
 #include "cube_scene.h"
 #include "triangle_scene.h"
 
@@ -89,6 +91,7 @@ int main(int argc, char** argv) {
 
     Cube state;
     int sizedW = -1, sizedH = -1;
+    bool framed = false;
     bool running = true;
     while (running) {
         bool paint = false;
@@ -142,6 +145,10 @@ int main(int argc, char** argv) {
         } else {
             scene::DrawTriangle();
             glFlush();
+        }
+        if (!framed) {
+            framed = true;
+            after_first_frame(dpy, win, vi->visual, swa.colormap);
         }
     }
     glXMakeContextCurrent(dpy, None, None, nullptr);

@@ -30,6 +30,7 @@ enum Step : int {
     kFonts,         // XftFontOpenName, XftFontOpenPattern
     kMapWindow,     // XMapWindow, XMapRaised, XMapSubwindows
     kFirstClear,    // glClear
+    kText,          // XftDrawStringUtf8 (the menu titles)
     kStepCount
 };
 
@@ -44,6 +45,9 @@ struct FrameLog {
     std::int64_t execNs = 0;          // written by the driver's child just before exec
     std::int64_t firstFrameNs = 0;    // first frame, synced to the X server
     std::int64_t firstFrameHwmKb = 0; // VmHWM at that moment
+    // The window complete: the first frame and the menu titles (the
+    // VBENCH_COMPLETE_AT-th text draw) both on the server.
+    std::int64_t completeNs = 0;
     std::atomic<std::uint32_t> count{0};
     StepStat steps[kStepCount];
     FrameRecord frames[kCapacity];
@@ -54,6 +58,8 @@ struct FrameLog {
 // The environment variables the preload library reads.
 constexpr const char* kLogEnv = "VBENCH_FRAME_LOG";      // path of the shared file
 constexpr const char* kExitEnv = "VBENCH_EXIT_AT_FIRST"; // "1": end at the first frame
+// With kExitEnv: N > 0 = end only once the window is complete (after N text draws).
+constexpr const char* kCompleteEnv = "VBENCH_COMPLETE_AT";
 
 std::int64_t now_ns();
 

@@ -5,7 +5,9 @@
 // is made of. With VBENCH_EXIT_AT_FIRST=1 it syncs the first frame to the X
 // server, notes the time and the peak resident size, and ends the process
 // at once: that is the start-up measurement, taken without changing the
-// program.
+// program. With VBENCH_COMPLETE_AT=N as well, it ends once the window is
+// complete instead: the first frame out and N text draws (the menu titles)
+// synced to the server, noting that moment too.
 #include "frame_log.h"
 
 #include <GL/gl.h>
@@ -23,6 +25,8 @@ namespace {
 
 vbench::FrameLog* g_log = nullptr;
 bool g_exitAtFirst = false;
+int g_completeAt = 0; // text draws that complete the window; 0 = end at the first frame
+int g_textDraws = 0;
 double g_angleX = 0.0, g_angleZ = 0.0;
 std::int64_t g_clearNs = 0; // the current frame's first glClear
 
@@ -89,6 +93,29 @@ __attribute__((constructor)) void open_log() {
         g_log = static_cast<vbench::FrameLog*>(p);
     const char* exitAtFirst = std::getenv(vbench::kExitEnv);
     g_exitAtFirst = exitAtFirst && std::strcmp(exitAtFirst, "1") == 0;
+    if (const char* completeAt = std::getenv(vbench::kCompleteEnv))
+        g_completeAt = std::atoi(completeAt);
+}
+
+// Start-up runs: the first frame and the complete window, each synced to the
+// server before its time is taken; the process ends at the last of them.
+void startup_event(Display* dpy, bool frame) {
+    if (frame && g_log->firstFrameNs == 0) {
+        if (dpy)
+            XSync(dpy, False);
+        g_log->firstFrameNs = vbench::now_ns();
+        g_log->firstFrameHwmKb = peak_rss_kb();
+        g_log->count.store(1, std::memory_order_release);
+    }
+    const bool complete = g_completeAt > 0 && g_textDraws >= g_completeAt;
+    if (g_log->firstFrameNs == 0 || (g_completeAt > 0 && !complete))
+        return;
+    if (complete) {
+        if (dpy)
+            XSync(dpy, False);
+        g_log->completeNs = vbench::now_ns();
+    }
+    _exit(0);
 }
 
 void presented(Display* dpy) {
@@ -96,12 +123,8 @@ void presented(Display* dpy) {
         return;
     if (g_exitAtFirst) {
         // On the server, not just queued: the frame is what a person sees.
-        if (dpy)
-            XSync(dpy, False);
-        g_log->firstFrameNs = vbench::now_ns();
-        g_log->firstFrameHwmKb = peak_rss_kb();
-        g_log->count.store(1, std::memory_order_release);
-        _exit(0);
+        startup_event(dpy, true);
+        return;
     }
     std::uint32_t i = g_log->count.load(std::memory_order_relaxed);
     vbench::FrameRecord& r = g_log->frames[i % vbench::FrameLog::kCapacity];
@@ -123,6 +146,8 @@ void presented(Display* dpy) {
 // headers need not come in.
 extern "C" void* XftFontOpenName(Display*, int, const char*);
 extern "C" void* XftFontOpenPattern(Display*, void*);
+extern "C" void XftDrawStringUtf8(void*, const void*, void*, int, int, const unsigned char*, int);
+extern "C" Display* XftDrawDisplay(void*);
 extern "C" int FcInit();
 extern "C" void* FcInitLoadConfigAndFonts();
 
@@ -262,4 +287,18 @@ VBENCH_EXPORT int XMapSubwindows(Display* dpy, Window w) {
     VBENCH_REAL(XMapSubwindows);
     Timed t(vbench::kMapWindow);
     return real(dpy, w);
+}
+
+VBENCH_EXPORT void XftDrawStringUtf8(void* draw, const void* color, void* font, int x, int y,
+                                     const unsigned char* text, int length) {
+    VBENCH_REAL(XftDrawStringUtf8);
+    {
+        Timed t(vbench::kText);
+        real(draw, color, font, x, y, text, length);
+    }
+    ++g_textDraws;
+    if (g_log && g_exitAtFirst) {
+        static const auto displayOf = next<decltype(&::XftDrawDisplay)>("XftDrawDisplay");
+        startup_event(displayOf ? displayOf(draw) : nullptr, false);
+    }
 }

@@ -34,6 +34,7 @@ void FrameLogFile::reset() {
     log_->execNs = 0;
     log_->firstFrameNs = 0;
     log_->firstFrameHwmKb = 0;
+    log_->completeNs = 0;
     for (StepStat& s : log_->steps)
         s = StepStat{};
     log_->count.store(0, std::memory_order_release);
@@ -57,6 +58,7 @@ Running::Running(const Target& target, FrameLogFile& log, bool exitAtFirst,
     for (auto& a : target_.argv)
         args.push_back(a.data());
     args.push_back(nullptr);
+    const std::string completeAt = std::to_string(target_.textDraws);
     pid_ = fork();
     if (pid_ == 0) {
         int in = open("/dev/null", O_RDONLY);
@@ -67,6 +69,7 @@ Running::Running(const Target& target, FrameLogFile& log, bool exitAtFirst,
         setenv("LD_PRELOAD", preload.c_str(), 1);
         setenv(kLogEnv, log.path().c_str(), 1);
         setenv(kExitEnv, exitAtFirst ? "1" : "0", 1);
+        setenv(kCompleteEnv, completeAt.c_str(), 1);
         // The start-up clock starts here, as late as it can.
         log.log().execNs = now_ns();
         execv(args[0], args.data());

@@ -39,6 +39,7 @@ struct Target {
     std::string label;
     std::vector<std::string> argv;
     std::string windowClass;
+    int textDraws = 0; // text draws that complete its window (the menu titles); 0 = none
 };
 
 class Running {

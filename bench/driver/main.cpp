@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Runs every measurement against the bare program and prints the table:
 //   vbench [--runs N] [--drags N] [--calibrate]
-// Start-up and memory at the first frame: N interleaved runs of each program
-// and its bare twin (default 31). Drag, memory after it and frame cost per
-// window size: ours and the bare cube side by side, in turns (N drags, 7).
+// Start-up and memory at the first frame: N interleaved runs of each program,
+// its bare twin and the twin that also draws the menu titles (default 31).
+// Drag, memory after it and frame cost per window size: ours and the bare
+// cube side by side, in turns (N drags, 7).
 // --calibrate measures a second bare program in place of ours: the ratios
 // then show how far this machine's noise alone moves them.
 #include "interactive.h"
@@ -98,19 +99,24 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
+// Ours against bare for the first frame, and against bare with the menu
+// titles for the complete window; the three interleaved.
 void startup_rows(Table& t, Session& s, const std::string& name, const Target* ours,
-                  const Target& bare, int runs, std::vector<StartupResult>& steps) {
+                  const Target& bare, const Target& bareText, int runs,
+                  std::vector<StartupResult>& steps) {
     if (!ours) {
         t.missing("exec to first frame, " + name, "the program is not built yet");
         return;
     }
-    auto res = measure_startup(s, {*ours, bare}, runs, 2);
+    auto res = measure_startup(s, {*ours, bare, bareText}, runs, 2);
     steps.insert(steps.end(), res.begin(), res.end());
     for (const auto& r : res)
         if (r.failed)
-            std::fprintf(stderr, "bench: %d start-up runs failed: %s\n", r.failed,
-                         r.lastError.c_str());
-    t.ratio("exec to first frame, " + name, res[0].ms, res[1].ms, "ms", 1.10);
+            std::fprintf(stderr, "bench: %s: %d start-up runs failed: %s\n", r.label.c_str(),
+                         r.failed, r.lastError.c_str());
+    t.ratio("exec to first frame, " + name, res[0].ms, res[1].ms, "ms", 1.03);
+    t.ratio("exec to the complete window (frame and menu titles), " + name + " vs bare with text",
+            res[0].completeMs, res[2].completeMs, "ms", 1.03);
     t.ratio("peak RSS at first frame, " + name, res[0].hwmKb, res[1].hwmKb, "kB", 1.05);
 }
 
@@ -151,7 +157,7 @@ int main(int argc, char** argv) {
     Options opt = parse(argc, argv);
     // Moves are paced to a fraction of a millisecond: no timer slack.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    Paths paths{VBENCH_VANTRIC4, VBENCH_VANTRIC2,     VBENCH_BARE,
+    Paths paths{VBENCH_VANTRIC4, VBENCH_VANTRIC2,     VBENCH_BARE,     VBENCH_BARE_TEXT,
                 VBENCH_PRELOAD,  VBENCH_PIXEL_FORMAT, VBENCH_FRAMEWORK};
     const std::string loadStart = load_average();
     Session s(paths);
@@ -171,21 +177,29 @@ int main(int argc, char** argv) {
                 cube.configId.c_str(), cube.visualId.c_str(), cube.description.c_str(),
                 triangle.configId.c_str(), triangle.visualId.c_str(), triangle.description.c_str());
 
-    Target v4{"Vantric4", {paths.vantric4}, "Vantric4"};
-    Target v2{"Vantric2", {paths.vantric2}, "Vantric2"};
+    // Each program's menu bar has two titles, File and Help.
+    constexpr int kTitles = 2;
+    Target v4{"Vantric4", {paths.vantric4}, "Vantric4", kTitles};
+    Target v2{"Vantric2", {paths.vantric2}, "Vantric2", kTitles};
     Size size4, size2;
     unsigned long visual4 = 0, visual2 = 0;
     bool have4 = !paths.vantric4.empty() && probe(s, v4, size4, visual4);
     bool have2 = !paths.vantric2.empty() && probe(s, v2, size2, visual2);
-    auto bare = [&](const char* scene, const Format& f, const Size& size, const char* name) {
-        std::string label = std::string(name) + " " + scene;
-        return Target{label, {paths.bare, scene, f.configId, size.text(), name}, name};
+    auto bare = [&](const char* scene, const Format& f, const Size& size, const char* name,
+                    bool text = false) {
+        std::string label = std::string(name) + " " + scene + (text ? " + text" : "");
+        return Target{label,
+                      {text ? paths.bareText : paths.bare, scene, f.configId, size.text(), name},
+                      name,
+                      text ? kTitles : 0};
     };
     Target bareCube = bare("cube", cube, size4, "bare");
     Target bareTriangle = bare("triangle", triangle, size2, "bare");
+    Target bareCubeText = bare("cube", cube, size4, "bare", true);
+    Target bareTriangleText = bare("triangle", triangle, size2, "bare", true);
     if (opt.calibrate) {
-        v4 = bare("cube", cube, size4, "bare2");
-        v2 = bare("triangle", triangle, size2, "bare2");
+        v4 = bare("cube", cube, size4, "bare2", true);
+        v2 = bare("triangle", triangle, size2, "bare2", true);
         have4 = have2 = true;
         std::printf("- calibration: a second bare program stands in for both programs\n");
     }
@@ -200,8 +214,9 @@ int main(int argc, char** argv) {
     Table t;
     std::fprintf(stderr, "bench: start-up, %d interleaved runs each\n", opt.runs);
     std::vector<StartupResult> steps;
-    startup_rows(t, s, "Vantric4", have4 ? &v4 : nullptr, bareCube, opt.runs, steps);
-    startup_rows(t, s, "Vantric2", have2 ? &v2 : nullptr, bareTriangle, opt.runs, steps);
+    startup_rows(t, s, "Vantric4", have4 ? &v4 : nullptr, bareCube, bareCubeText, opt.runs, steps);
+    startup_rows(t, s, "Vantric2", have2 ? &v2 : nullptr, bareTriangle, bareTriangleText, opt.runs,
+                 steps);
     std::string split;
     if (have4) {
         InteractivePlan plan;

@@ -15,7 +15,7 @@ namespace vbench {
 
 struct Paths {
     std::string vantric4, vantric2; // empty when the programs are not built
-    std::string bare, preload, pixelFormat, frameworkBench;
+    std::string bare, bareText, preload, pixelFormat, frameworkBench;
 };
 
 class Session {

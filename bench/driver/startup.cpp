@@ -17,14 +17,18 @@ void run_once(Session& s, const Target& t, StartupResult* into) {
     FrameLog& log = r->frames().log();
     if (!into)
         return;
-    if (!drew || log.firstFrameNs == 0 || log.execNs == 0) {
+    const bool complete = t.textDraws == 0 || log.completeNs != 0;
+    if (!drew || log.firstFrameNs == 0 || log.execNs == 0 || !complete) {
         ++into->failed;
-        into->lastError = r->lastError();
+        into->lastError = drew && !complete ? "the menu titles were never drawn" : r->lastError();
         into->ms.push_back(std::nan(""));
+        into->completeMs.push_back(std::nan(""));
         into->hwmKb.push_back(std::nan(""));
         return;
     }
     into->ms.push_back(static_cast<double>(log.firstFrameNs - log.execNs) / 1e6);
+    into->completeMs.push_back(t.textDraws ? static_cast<double>(log.completeNs - log.execNs) / 1e6
+                                           : std::nan(""));
     into->hwmKb.push_back(static_cast<double>(log.firstFrameHwmKb));
     for (int i = 0; i < kStepCount; ++i) {
         const StepStat& st = log.steps[i];
@@ -50,6 +54,7 @@ const char* step_name(int step) {
         "Xft fonts opened",
         "XMapWindow",
         "glClear",
+        "XftDrawStringUtf8 (menu titles)",
     };
     return names[step];
 }
@@ -102,6 +107,14 @@ void print_steps(const std::vector<StartupResult>& results) {
     std::printf("| first frame on the server");
     for (const auto& r : results)
         std::printf(" | %.1f", spread(r.ms).median);
+    std::printf(" |\n| window complete on the server");
+    for (const auto& r : results) {
+        Spread c = spread(r.completeMs);
+        if (c.n == 0)
+            std::printf(" | -");
+        else
+            std::printf(" | %.1f", c.median);
+    }
     std::printf(" |\n");
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Start-up: exec to the first frame presented on the server, and the peak
-// resident size at that moment; the targets run interleaved, round by round.
+// resident size at that moment; for a target with a text menu bar also exec
+// to the complete window (the frame and the titles on the server). The
+// targets run interleaved, round by round.
 #pragma once
 
 #include "session.h"
@@ -12,7 +14,8 @@ namespace vbench {
 
 struct StartupResult {
     std::string label;
-    std::vector<double> ms; // one per round; NaN for a failed run
+    std::vector<double> ms;         // one per round; NaN for a failed run
+    std::vector<double> completeMs; // to the complete window, for a target with text draws
     std::vector<double> hwmKb;
     // Per step, per good run: when its first call started and ended (ms
     // after exec), the time in all its calls (ms), and how many calls.

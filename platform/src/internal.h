@@ -141,6 +141,9 @@ enum HandleTag : unsigned {
 HWND hwnd_from_xwindow(::Window win); // null when the X window is not ours
 HWND top_level_of(HWND hwnd);         // itself for a top-level window; null for a bad handle
 bool is_mapped(HWND hwnd);
+// The visual, colormap and depth our window's X window was made with, known
+// without a round trip to the server; false for an X window that is not an HWND's.
+bool xwindow_format(::Window win, Visual** visual, Colormap* colormap, int* depth);
 // Re-creates a window that was never mapped with another visual (SetPixelFormat);
 // HWND and its HDC stay the same. Children, properties and state are carried over.
 bool recreate_xwindow(HWND hwnd, Visual* visual, int depth);
@@ -156,6 +159,9 @@ void add_destroy_hook(DestroyHook hook);
 // Called by BeginPaint, before it returns the window's device context.
 using PaintHook = void (*)(HWND);
 void add_paint_hook(PaintHook hook);
+// Called by EndPaint: what the paint drew has been handed to Xlib (not
+// flushed yet). Hooks may be added from static initialisers.
+void add_painted_hook(PaintHook hook);
 
 // Called by PlatformCloseDisplay after every window is gone, while the
 // connection still works, so other parts can free what they keep on the

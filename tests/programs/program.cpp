@@ -134,6 +134,16 @@ bool Program::settle() {
 }
 
 std::vector<std::pair<int, int>> Program::menuTitles() {
+    // The titles follow the first frame: wait for them.
+    std::vector<std::pair<int, int>> titles;
+    testsupport::XDriver::waitUntil([&] {
+        titles = scanMenuTitles();
+        return !titles.empty();
+    });
+    return titles;
+}
+
+std::vector<std::pair<int, int>> Program::scanMenuTitles() {
     XRect bar = menuBar();
     std::vector<std::pair<int, int>> titles;
     if (bar.height <= 2)

@@ -56,6 +56,7 @@ public:
 
 private:
     bool ours(::Window win);
+    std::vector<std::pair<int, int>> scanMenuTitles(); // no wait
     testsupport::Child child_;
     testsupport::XDriver x_;
     ::Window frame_ = 0;

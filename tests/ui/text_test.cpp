@@ -7,8 +7,12 @@
 #include "Resource.h"
 #include "internal.h"
 #include "process.h"
+#include "ui/font_libs.h"
 #include "ui/ui.h"
 
+#include <X11/Xft/Xft.h>
+
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +107,118 @@ TEST(Text, LinesBreakAtSpacesAndInsideTooLongWords) {
         EXPECT_EQ(plat::ui::wrap_text(fixed, c.text, c.width), c.lines) << c.text;
 }
 
+// The height estimated for the first frame is the one Xft gives the font,
+// at every DPI and the sizes dialogs and menus use.
+TEST(Text, StartUpHeightEstimateIsTheRealHeight) {
+    Display* d = plat::display();
+    for (double dpi : {72.0, 96.0, 120.0, 144.0, 168.0, 192.0, 288.0})
+        for (int points : {6, 8, 9, 10, 12, 24}) {
+            double pixels = points * dpi / 72.0;
+            XftFont* real = XftFontOpen(d, DefaultScreen(d), XFT_FAMILY, XftTypeString,
+                                        "MS Sans Serif", XFT_FAMILY, XftTypeString, "sans-serif",
+                                        XFT_PIXEL_SIZE, XftTypeDouble, pixels, nullptr);
+            ASSERT_NE(real, nullptr);
+            EXPECT_EQ(plat::ui::estimated_height(pixels), real->ascent + real->descent)
+                << points << " points at " << dpi << " DPI";
+            XftFontClose(d, real);
+        }
+}
+
+// Xft sums advances in 16 bits: at the largest size accepted, long text
+// must still measure as the sum of its characters.
+TEST(Text, LongTextAtTheLargestSizeDoesNotWrap) {
+    const Font& f = plat::ui::font("MS Sans Serif", 200);
+    ASSERT_NE(f.xft, nullptr);
+    for (char c : {'W', 'm', 'i'}) {
+        int one = plat::ui::text_width(f, std::string(1, c));
+        ASSERT_GT(one, 50) << c;
+        EXPECT_EQ(plat::ui::text_width(f, std::string(1500, c)), 1500 * one) << c;
+    }
+}
+
+// The font libraries load whole or not at all: a library without Xft's
+// functions, or a missing one, leaves no half-filled table to call through.
+TEST(Text, FontLibrariesLoadWholeOrNotAtAll) {
+    plat::ui::FontLibs libs;
+    auto count = [&] {
+        int found = 0;
+#define COUNT_FOUND(name) found += libs.name != nullptr;
+        PLAT_FONT_FUNCTIONS(COUNT_FOUND)
+#undef COUNT_FOUND
+        return found;
+    };
+    ASSERT_TRUE(plat::ui::load_font_libs(libs, "libXft.so.2", "libfontconfig.so.1"));
+#define ONE(name) +1
+    const int all = 0 PLAT_FONT_FUNCTIONS(ONE);
+#undef ONE
+    EXPECT_EQ(count(), all);
+    EXPECT_FALSE(plat::ui::load_font_libs(libs, "libX11.so.6", "libfontconfig.so.1"));
+    EXPECT_EQ(count(), 0);
+    ASSERT_TRUE(plat::ui::load_font_libs(libs, "libXft.so.2", "libfontconfig.so.1"));
+    EXPECT_EQ(count(), all);
+    EXPECT_FALSE(plat::ui::load_font_libs(libs, "libXft.so.2", "libvantric-missing.so.1"));
+    EXPECT_EQ(count(), 0);
+    EXPECT_NE(plat::ui::font_libs(), nullptr);
+}
+
+// A character the face lacks comes from the first font of fontconfig's list
+// that has it; text the face covers stays one piece in one font.
+TEST(Text, CharactersTheFaceLacksComeFromAFontThatHasThem) {
+    const Font& f = plat::ui::default_dialog_font();
+    ASSERT_NE(f.xft, nullptr);
+    Display* d = plat::display();
+    const char kHan[] = "\xE4\xB8\xAD"; // U+4E2D
+    ASSERT_FALSE(XftCharExists(d, f.xft, 0x4E2D)) << "the test needs a face without it";
+    auto plain = plat::ui::text_runs(f, "Open file");
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].xft, f.xft);
+    auto mixed = plat::ui::text_runs(f, std::string("ab") + kHan + kHan + "c");
+    ASSERT_EQ(mixed.size(), 3u);
+    EXPECT_EQ(mixed[0].text, "ab");
+    EXPECT_EQ(mixed[1].text, std::string(kHan) + kHan);
+    EXPECT_EQ(mixed[2].text, "c");
+    EXPECT_EQ(mixed[0].xft, f.xft);
+    EXPECT_EQ(mixed[2].xft, f.xft);
+    XftFont* han = mixed[1].xft;
+    ASSERT_NE(han, f.xft);
+    EXPECT_TRUE(XftCharExists(d, han, 0x4E2D));
+
+    // Drawn: the same pixels as the covering font draws itself, not the box
+    // the face has for a missing character.
+    Owner owner(100, 100, 300, 200);
+    RECT client{};
+    GetClientRect(owner.hwnd(), &client);
+    const int width = 3 * plat::ui::text_width(f, kHan), height = 2 * f.height();
+    {
+        plat::ui::Painter p(owner.xwin());
+        ASSERT_TRUE(p.ok());
+        p.fill({0, 0, client.right, client.bottom}, RGB(255, 255, 255));
+        p.text(f, 10, 10, std::string("x") + kHan, RGB(0, 0, 0));
+        p.text(f, 10, 10 + height, "x", RGB(0, 0, 0));
+        XWindowAttributes a{};
+        XGetWindowAttributes(d, owner.xwin(), &a);
+        XftDraw* draw = XftDrawCreate(d, owner.xwin(), a.visual, a.colormap);
+        XftColor black{};
+        XRenderColor rc{0, 0, 0, 0xFFFF};
+        XftColorAllocValue(d, a.visual, a.colormap, &rc, &black);
+        const FcChar32 c = 0x4E2D;
+        int x = 10 + plat::ui::text_width(f, "x");
+        XftDrawString32(draw, &black, han, x, 10 + height + f.ascent, &c, 1);
+        XftColorFree(d, a.visual, a.colormap, &black);
+        XftDrawDestroy(draw);
+        XSync(d, False);
+    }
+    testsupport::XDriver x(std::getenv("DISPLAY"));
+    ASSERT_TRUE(x.ok());
+    testsupport::XRect w = x.geometry(owner.xwin());
+    auto ours = x.grab({w.x + 10, w.y + 10, width, height});
+    auto reference = x.grab({w.x + 10, w.y + 10 + height, width, height});
+    EXPECT_EQ(ours, reference);
+    EXPECT_GT(std::count_if(ours.begin(), ours.end(), [](std::uint32_t p) { return p < 0x808080; }),
+              10)
+        << "ink";
+}
+
 std::string SelfPath() {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -122,6 +238,52 @@ TEST(Text, DialogsAndBoxesWorkWithNoFontsAtAll) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
     std::filesystem::remove(conf);
+}
+
+// The first frame needs no font: the bar's height is estimated, its titles
+// wait for the first paint of a window without children. When the real font
+// is higher or lower (here fontconfig is set to make every font half as
+// large again as asked), the frame is laid out again.
+TEST(Text, BarIsReLaidWhenTheOpenedFontDiffersFromTheEstimate) {
+    std::string conf = testing::TempDir() + "ui_larger_fonts.conf";
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                           "<include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n"
+                           "<match target=\"pattern\"><edit name=\"pixelsize\" mode=\"assign\">"
+                           "<times><name>pixelsize</name><double>1.5</double></times>"
+                           "</edit></match>\n</fontconfig>\n";
+    testsupport::ChildResult r = testsupport::RunChild(
+        {SelfPath(), "--gtest_filter=OtherFontChild.*"},
+        {{"UI_TEST_ON_DISPLAY", "1"}, {"FONTCONFIG_FILE", conf}}, std::chrono::seconds(60));
+    EXPECT_TRUE(r.exited) << "signal " << r.signal << (r.timedOut ? " (timed out)" : "");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+    std::filesystem::remove(conf);
+}
+
+TEST(OtherFontChild, Run) {
+    if (!std::getenv("UI_TEST_ON_DISPLAY"))
+        GTEST_SKIP() << "runs in a child of BarIsReLaidWhenTheOpenedFontDiffersFromTheEstimate";
+    Owner owner(100, 100, 400, 300); // no children: its paint stands for the view's
+    ASSERT_FALSE(plat::ui::fonts_open()) << "a window with no menu bar opened fonts";
+    HMENU menu = LoadMenu(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME));
+    ASSERT_TRUE(SetMenu(owner.hwnd(), menu));
+    const int estimated = plat::menu_bar_height(owner.hwnd());
+    ASSERT_FALSE(plat::ui::fonts_open()) << "the bar's height took fontconfig";
+    owner.reset();
+    ASSERT_TRUE(testsupport::XDriver::waitUntil([] {
+        Pump();
+        return plat::ui::fonts_open();
+    })) << "the fonts never opened after the first paint";
+    const int real = plat::ui::default_dialog_font().height() + 8;
+    ASSERT_NE(real, estimated) << "the font has the estimated height: no relayout";
+    EXPECT_EQ(plat::menu_bar_height(owner.hwnd()), real);
+    Pump();
+    RECT window{}, client{};
+    GetWindowRect(owner.hwnd(), &window);
+    GetClientRect(owner.hwnd(), &client);
+    EXPECT_EQ(client.bottom, window.bottom - window.top - real);
+    EXPECT_GE(owner.count(WM_SIZE), 1) << "not laid out again";
+    EXPECT_GE(owner.count(WM_PAINT), 2) << "first frame, then the one at the new size";
 }
 
 TEST(NoFontsChild, Run) {

@@ -18,6 +18,7 @@ struct Brush {
 HandleTable<Brush, kTagBrush> g_brushes;
 
 constinit std::vector<PaintHook> g_paintHooks;
+constinit std::vector<PaintHook> g_paintedHooks;
 
 // System colours of the classic 3D look.
 COLORREF system_color(int index, bool* known) {
@@ -131,6 +132,10 @@ HWND hwnd_from_dc(HDC hdc) {
 void add_paint_hook(PaintHook hook) {
     core::g_paintHooks.push_back(hook);
 }
+
+void add_painted_hook(PaintHook hook) {
+    core::g_paintedHooks.push_back(hook);
+}
 } // namespace plat
 
 using namespace plat;
@@ -225,6 +230,8 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     }
     // No flush here: the loop's next look at the connection flushes, and a
     // flush of its own costs every paint a socket round.
+    for (PaintHook hook : g_paintedHooks)
+        hook(hwnd);
     return TRUE;
 }
 

@@ -361,6 +361,16 @@ HWND hwnd_from_xwindow(::Window win) {
     return it == g_byXwin.end() ? nullptr : it->second;
 }
 
+bool xwindow_format(::Window win, Visual** visual, Colormap* colormap, int* depth) {
+    Wnd* w = find(hwnd_from_xwindow(win));
+    if (!w || !w->visual)
+        return false;
+    *visual = w->visual;
+    *colormap = w->colormap ? w->colormap : DefaultColormap(display(), screen());
+    *depth = w->depth;
+    return true;
+}
+
 bool is_mapped(HWND hwnd) {
     Wnd* w = find(hwnd);
     return w && w->mapped;

@@ -4,8 +4,15 @@
 // falls back to a sans font that exists. Point sizes become pixels at the
 // display's DPI. With no fonts at all, a Font keeps fallback metrics and
 // draws nothing, so dialogs still work.
+//
+// Nothing here runs before a program's first frame: starting fontconfig
+// costs more than the rest of our start-up together. Until fonts_ready(),
+// heights are estimated; the first font asked for opens them all, loading
+// the font libraries then (font_libs.h).
 #include "ui/ui.h"
 #include "utf8.h"
+
+#include "ui/font_libs.h"
 
 #include <X11/Xresource.h>
 
@@ -14,29 +21,62 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 namespace plat::ui {
 
 namespace {
 
+constexpr const char* kDefaultFace = "MS Sans Serif";
+constexpr int kDefaultPoints = 8;
+
+// Fonts for the characters a face lacks: fontconfig's list for the face,
+// best first, made at the first such character; a font of it is opened
+// when a character needs it.
+struct Fallbacks {
+    std::string face;
+    double pixels = 0;
+    FcPattern* request = nullptr; // the face's pattern, substituted as for matching
+    FcFontSet* sorted = nullptr;
+    std::vector<XftFont*> opened;                  // by index in sorted; null until needed
+    std::unordered_map<FcChar32, XftFont*> byChar; // what draws each character looked up
+};
+
 struct Cache {
     Display* display = nullptr;
     double dpi = 0;
+    bool open = false; // fonts_ready() ran for this connection
     std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts;
+    std::map<const XftFont*, Fallbacks> fallbacks; // by the face's own font
 };
 Cache& cache() {
     static Cache c;
     return c;
 }
 
+void forget_fallbacks(Cache& c, bool close) {
+    for (auto& [primary, fb] : c.fallbacks) {
+        for (XftFont* x : fb.opened)
+            if (x && close && c.display)
+                lib().XftFontClose(c.display, x);
+        if (fb.sorted)
+            lib().FcFontSetDestroy(fb.sorted);
+        if (fb.request)
+            lib().FcPatternDestroy(fb.request);
+    }
+    c.fallbacks.clear();
+}
+
 void close_fonts() {
     Cache& c = cache();
+    forget_fallbacks(c, true);
     for (auto& [key, f] : c.fonts)
         if (f->xft && c.display)
-            XftFontClose(c.display, f->xft);
+            lib().XftFontClose(c.display, f->xft);
     c.fonts.clear();
     c.display = nullptr;
     c.dpi = 0;
+    c.open = false;
 }
 
 // A cache filled for an earlier connection holds nothing usable now.
@@ -45,9 +85,11 @@ Cache& current_cache() {
     (void)hooked;
     Cache& c = cache();
     if (c.display != display()) {
-        c.fonts.clear(); // that connection, and its fonts, are gone
+        forget_fallbacks(c, false); // that connection, and its fonts, are gone
+        c.fonts.clear();
         c.display = display();
         c.dpi = 0;
+        c.open = false;
     }
     return c;
 }
@@ -63,29 +105,75 @@ void measure(Font& f) {
     f.aveCharWidth = std::max(1, (width / 26 + 1) / 2);
 }
 
-XftFont* open_xft(const std::string& face, double pixels) {
-    Display* d = display();
-    FcPattern* pattern = FcPatternCreate();
+// The face with a sans family behind it, substituted as XftFontMatch does.
+FcPattern* request_pattern(const std::string& face, double pixels) {
+    FcPattern* pattern = lib().FcPatternCreate();
     if (!pattern)
         return nullptr;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = XftFontMatch(d, screen(), pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        return nullptr;
-    // A match with no file behind it means there is no font at all.
+    lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    lib().FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
+    lib().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    lib().XftDefaultSubstitute(display(), screen(), pattern);
+    lib().FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+// The font for a prepared match, or null when there is no file behind it
+// (no font at all). Takes the match.
+XftFont* open_match(FcPattern* match) {
     FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || !file) {
-        FcPatternDestroy(match);
+    if (lib().FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || !file) {
+        lib().FcPatternDestroy(match);
         return nullptr;
     }
-    XftFont* xft = XftFontOpenPattern(d, match); // owns match on success
+    XftFont* xft = lib().XftFontOpenPattern(display(), match); // owns match on success
     if (!xft)
-        FcPatternDestroy(match);
+        lib().FcPatternDestroy(match);
     return xft;
+}
+
+XftFont* open_xft(const std::string& face, double pixels) {
+    FcPattern* pattern = request_pattern(face, pixels);
+    if (!pattern)
+        return nullptr;
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = lib().FcFontMatch(nullptr, pattern, &result);
+    lib().FcPatternDestroy(pattern);
+    return match ? open_match(match) : nullptr;
+}
+
+// The first font of the face's sorted list that has c, or null.
+XftFont* covering_font(Fallbacks& fb, FcChar32 c) {
+    if (!fb.request) {
+        fb.request = request_pattern(fb.face, fb.pixels);
+        FcResult result = FcResultNoMatch;
+        fb.sorted =
+            fb.request ? lib().FcFontSort(nullptr, fb.request, FcTrue, nullptr, &result) : nullptr;
+        fb.opened.assign(fb.sorted ? static_cast<size_t>(fb.sorted->nfont) : 0, nullptr);
+    }
+    for (size_t i = 0; i < fb.opened.size(); ++i) {
+        FcCharSet* charset = nullptr;
+        if (lib().FcPatternGetCharSet(fb.sorted->fonts[i], FC_CHARSET, 0, &charset) !=
+                FcResultMatch ||
+            !lib().FcCharSetHasChar(charset, c))
+            continue;
+        if (!fb.opened[i])
+            if (FcPattern* prepared =
+                    lib().FcFontRenderPrepare(nullptr, fb.request, fb.sorted->fonts[i]))
+                fb.opened[i] = open_match(prepared);
+        if (fb.opened[i])
+            return fb.opened[i];
+    }
+    return nullptr;
+}
+
+// Xft adds advances up in a 16-bit short: a piece of text measured or drawn
+// in one call holds no more characters than fit at the font's widest (the
+// +1 allows for a hinted advance rounded up past it).
+size_t piece_chars(const XftFont* xft) {
+    const int widest = xft ? std::max(xft->max_advance_width, 0) : 0;
+    return static_cast<size_t>(std::max(1, SHRT_MAX / (widest + 1)));
 }
 
 } // namespace
@@ -120,7 +208,34 @@ double display_dpi() {
     return c.dpi;
 }
 
+int estimated_height(double pixels) {
+    // The sans font installed with the layer has an ascender of 1901 and a
+    // descender of 483 in 2048 units per em. FreeType scales them in 26.6
+    // fixed point from the size Xft gives it (truncated), rounding the scale
+    // and each product, and Xft rounds both up to whole pixels.
+    auto size = static_cast<long long>(pixels * 64);
+    long long scale = (size * 65536 + 1024) / 2048;
+    auto pixelsOf = [&](long long units) { return (((units * scale + 0x8000) >> 16) + 63) >> 6; };
+    return static_cast<int>(pixelsOf(1901) + pixelsOf(483));
+}
+
+bool fonts_open() {
+    return current_cache().open;
+}
+
+void fonts_ready() {
+    Cache& c = current_cache();
+    if (c.open || !display())
+        return;
+    c.open = true;
+    if (font_libs())    // else no fonts: fallback metrics, no text
+        lib().FcInit(); // fontconfig reads its setup and caches: the bulk of the work
+    default_dialog_font();
+    bars_fonts_ready();
+}
+
 const Font& font(const std::string& face, int pointSize) {
+    fonts_ready(); // the first font asked for, whoever asks, opens them all
     Cache& c = current_cache();
     pointSize = std::clamp(pointSize, 1, 200);
     auto key = std::make_pair(face, pointSize);
@@ -128,15 +243,71 @@ const Font& font(const std::string& face, int pointSize) {
     if (it != c.fonts.end())
         return *it->second;
     auto f = std::make_unique<Font>();
-    if (display()) {
-        f->xft = open_xft(face, pointSize * display_dpi() / 72.0);
+    if (display() && font_libs()) {
+        double pixels = pointSize * display_dpi() / 72.0;
+        f->xft = open_xft(face, pixels);
+        if (f->xft)
+            if (auto [fb, added] = c.fallbacks.try_emplace(f->xft); added) { // Xft shares fonts
+                fb->second.face = face;
+                fb->second.pixels = pixels;
+            }
         measure(*f);
     }
     return *c.fonts.emplace(key, std::move(f)).first->second;
 }
 
 const Font& default_dialog_font() {
-    return font("MS Sans Serif", 8);
+    return font(kDefaultFace, kDefaultPoints);
+}
+
+int default_font_height() {
+    return fonts_open() ? default_dialog_font().height()
+                        : estimated_height(kDefaultPoints * display_dpi() / 72.0);
+}
+
+XftFont* font_for_char(const Font& f, FcChar32 c) {
+    if (!f.xft || lib().XftCharExists(display(), f.xft, c))
+        return f.xft;
+    auto fb = current_cache().fallbacks.find(f.xft);
+    if (fb == current_cache().fallbacks.end())
+        return f.xft;
+    auto known = fb->second.byChar.find(c);
+    if (known != fb->second.byChar.end())
+        return known->second;
+    XftFont* covering = covering_font(fb->second, c);
+    return fb->second.byChar[c] = covering ? covering : f.xft; // none has it: the face's box
+}
+
+std::vector<TextRun> text_runs(const Font& f, std::string_view utf8) {
+    std::vector<TextRun> runs;
+    if (!f.xft)
+        return runs;
+    size_t start = 0, chars = 0, limit = 0;
+    XftFont* current = nullptr;
+    for (size_t i = 0; i < utf8.size();) {
+        plat::utf8::Decoded c = plat::utf8::decode(utf8.substr(i));
+        XftFont* x = c.valid ? font_for_char(f, c.code) : current ? current : f.xft;
+        if (x != current || chars == limit) {
+            if (current)
+                runs.push_back({current, utf8.substr(start, i - start)});
+            current = x;
+            start = i;
+            chars = 0;
+            limit = piece_chars(x);
+        }
+        ++chars;
+        i += c.length;
+    }
+    if (current)
+        runs.push_back({current, utf8.substr(start)});
+    return runs;
+}
+
+int run_width(const TextRun& run) {
+    XGlyphInfo extents{};
+    lib().XftTextExtentsUtf8(display(), run.xft, reinterpret_cast<const FcChar8*>(run.text.data()),
+                             static_cast<int>(run.text.size()), &extents);
+    return extents.xOff;
 }
 
 int text_width(const Font& f, std::string_view utf8) {
@@ -150,18 +321,9 @@ int text_width(const Font& f, std::string_view utf8) {
         valid = plat::utf8::make_valid(utf8);
         utf8 = valid;
     }
-    // Xft adds advances up in a 16-bit short: long text is measured in
-    // pieces, each cut between characters.
-    constexpr size_t kPiece = 1024;
     int width = 0;
-    while (!utf8.empty()) {
-        size_t n = std::max(plat::utf8::cut_before(utf8, kPiece), plat::utf8::decode(utf8).length);
-        XGlyphInfo extents{};
-        XftTextExtentsUtf8(display(), f.xft, reinterpret_cast<const FcChar8*>(utf8.data()),
-                           static_cast<int>(n), &extents);
-        width += extents.xOff;
-        utf8.remove_prefix(n);
-    }
+    for (const TextRun& run : text_runs(f, utf8))
+        width += run_width(run);
     return width;
 }
 

@@ -25,6 +25,7 @@ bool register_hooks() {
     add_destroy_hook(&on_destroy);
     add_defproc_hook(&on_defproc);
     add_xevent_hook(&menu_xevent);
+    add_painted_hook(&menu_painted);
     return true;
 }
 

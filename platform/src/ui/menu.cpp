@@ -43,6 +43,28 @@ void forget_menu_window(HWND hwnd) {
     g_menus.remove(menu); // a window's menu goes with it
 }
 
+void bars_fonts_ready() {
+    std::vector<HWND> frames;
+    for (const auto& [frame, menu] : g_bars)
+        frames.push_back(frame);
+    // WM_SIZE from a new height may run any code: look each frame up again.
+    for (HWND frame : frames) {
+        if (!menu_of(frame))
+            continue;
+        if (menu_bar_height(frame) != bar_height())
+            set_menu_bar_height(frame, bar_height());
+        else
+            DrawMenuBar(frame);
+    }
+}
+
+void menu_painted(HWND hwnd) {
+    if (fonts_open() || g_bars.empty() || !child_windows(hwnd).empty())
+        return;
+    XFlush(display()); // the frame reaches the server before the font work
+    fonts_ready();
+}
+
 // Creation with a menu handle attaches it; the bar is drawn on WM_NCPAINT.
 bool menu_defproc(HWND hwnd, UINT msg, WPARAM, LPARAM lParam, LRESULT* result) {
     if (msg == WM_NCCREATE) {

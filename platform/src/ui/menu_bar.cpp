@@ -15,7 +15,7 @@ const Font& menu_font() {
 }
 
 int bar_height() {
-    return menu_font().height() + 2 * kBarPadding + 2; // + the two-pixel edge under it
+    return default_font_height() + 2 * kBarPadding + 2; // + the two-pixel edge under it
 }
 
 std::vector<BarTitle> bar_titles(HWND frame) {
@@ -49,6 +49,8 @@ void paint_bar(HWND frame, int openTitle) {
     } else {
         p.fill({0, height - 1, bar.right, height}, RGB(0, 0, 0));
     }
+    if (!fonts_open())
+        return; // the titles follow once the first frame is out (menu_painted)
     const Font& f = menu_font();
     auto titles = bar_titles(frame);
     for (size_t i = 0; i < titles.size(); ++i) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Drawing on an X window with Xlib (rectangles, images) and Xft (text). Made
-// for one paint and dropped after it; the window's visual and colormap are
-// asked from the server, so windows with another visual draw right too.
+// for one paint and dropped after it; it draws with the window's own visual
+// and colormap, so windows with another visual draw right too.
 #include "ui/ui.h"
 #include "utf8.h"
+
+#include "ui/font_libs.h"
 
 #include <X11/Xutil.h>
 
@@ -16,21 +18,24 @@ Painter::Painter(::Window win) : win_(win) {
     Display* d = display();
     if (!d || !win)
         return;
-    XWindowAttributes a{};
-    XErrorTrap trap;
-    if (!XGetWindowAttributes(d, win, &a) || trap.finish())
-        return;
-    visual_ = a.visual;
-    colormap_ = a.colormap;
-    depth_ = a.depth;
+    // Our windows' format is known; only popups are asked for (a round trip
+    // that a paint before the first frame would wait for).
+    if (!xwindow_format(win, &visual_, &colormap_, &depth_)) {
+        XWindowAttributes a{};
+        XErrorTrap trap;
+        if (!XGetWindowAttributes(d, win, &a) || trap.finish())
+            return;
+        visual_ = a.visual;
+        colormap_ = a.colormap;
+        depth_ = a.depth;
+    }
     gc_ = XCreateGC(d, win, 0, nullptr);
-    xft_ = XftDrawCreate(d, win, visual_, colormap_);
 }
 
 Painter::~Painter() {
     Display* d = display();
     if (xft_)
-        XftDrawDestroy(xft_);
+        lib().XftDrawDestroy(xft_);
     if (gc_) {
         XFreeGC(d, gc_);
         XFlush(d);
@@ -84,7 +89,10 @@ void Painter::dotted_frame(const RECT& r, COLORREF color) {
 }
 
 void Painter::text(const Font& f, int x, int top, std::string_view utf8, COLORREF color) {
-    if (!xft_ || !f.xft || utf8.empty())
+    if (!gc_ || !f.xft || utf8.empty())
+        return;
+    // Made for the first text only: a paint with none needs nothing of Xft.
+    if (!xft_ && !(xft_ = lib().XftDrawCreate(display(), win_, visual_, colormap_)))
         return;
     // Xft would stop at a broken byte, or decode an overlong form as another character.
     std::string valid;
@@ -96,11 +104,17 @@ void Painter::text(const Font& f, int x, int top, std::string_view utf8, COLORRE
                     static_cast<unsigned short>(GetGValue(color) * 257),
                     static_cast<unsigned short>(GetBValue(color) * 257), 0xFFFF};
     XftColor xc{};
-    if (!XftColorAllocValue(display(), visual_, colormap_, &rc, &xc))
+    if (!lib().XftColorAllocValue(display(), visual_, colormap_, &rc, &xc))
         return;
-    XftDrawStringUtf8(xft_, &xc, f.xft, x, top + f.ascent,
-                      reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()));
-    XftColorFree(display(), visual_, colormap_, &xc);
+    auto runs = text_runs(f, utf8);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        lib().XftDrawStringUtf8(xft_, &xc, runs[i].xft, x, top + f.ascent,
+                                reinterpret_cast<const FcChar8*>(runs[i].text.data()),
+                                static_cast<int>(runs[i].text.size()));
+        if (i + 1 < runs.size())
+            x += run_width(runs[i]);
+    }
+    lib().XftColorFree(display(), visual_, colormap_, &xc);
 }
 
 void Painter::label(const Font& f, int x, int top, const Label& l, COLORREF color) {

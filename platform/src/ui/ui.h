@@ -28,14 +28,39 @@ struct Font {
     int height() const { return ascent + descent; }
 };
 // Cached for the display's lifetime. A face that does not exist falls back
-// to a sans font that does; the point size follows the display's DPI.
+// to a sans font that does; the point size follows the display's DPI. The
+// first call opens the fonts (fonts_ready).
 const Font& font(const std::string& face, int pointSize);
 const Font& default_dialog_font(); // "MS Sans Serif", 8 points
 double display_dpi();              // Xft.dpi from the X resources, else 96
 // The Xft.dpi value in an X resource string, or 0 when absent or unusable.
 double dpi_from_resources(const char* resources);
 
+// Start-up needs no font: the menu bar's height is estimated and its titles
+// wait until the first frame is out. fonts_ready() starts fontconfig, opens
+// the default font and gives the menu bars their titles (re-laying a frame
+// whose bar turns out higher or lower); anything that needs text metrics
+// earlier calls it, directly or through font(). Once per connection.
+void fonts_ready();
+bool fonts_open();
+// The height Xft gives the installed sans font at this pixel size.
+int estimated_height(double pixels);
+// The default font's height: real once the fonts are open, else estimated.
+int default_font_height();
+
 int text_width(const Font& f, std::string_view utf8);
+// Text in pieces that one Xft font draws in one call: the face's own font,
+// or for a character it lacks the first font of fontconfig's list for the
+// face that has it (looked up once per character). A piece is short enough
+// that Xft's 16-bit sum of advances cannot wrap. Text in one font with room
+// to spare is one piece.
+struct TextRun {
+    XftFont* xft;
+    std::string_view text;
+};
+std::vector<TextRun> text_runs(const Font& f, std::string_view utf8);
+int run_width(const TextRun& run);
+XftFont* font_for_char(const Font& f, FcChar32 c);
 
 // A label with '&' marking the next character as its mnemonic ("&&" is a
 // plain '&'): the text to show, and where the underlined character is.
@@ -141,6 +166,10 @@ std::vector<BarTitle> bar_titles(HWND frame);
 int bar_height();
 const Font& menu_font();
 void paint_bar(HWND frame, int openTitle); // -1: none open
+void bars_fonts_ready();                   // the fonts are open: re-lay and draw every bar
+// EndPaint's hook: the first paint of a window without children (the view)
+// while a bar waits for its titles opens the fonts.
+void menu_painted(HWND hwnd);
 constexpr int kPopupBorder = 2;
 int popup_item_height(const res::MenuItem& item);
 // The open popup: an override-redirect X window of our own, not an HWND.
