@@ -314,7 +314,7 @@ TEST(Menu, BarSitsAboveTheClientAreaAndShowsTheOpenTitle) {
     ASSERT_EQ(m.titles.size(), 2u);
     EXPECT_EQ(m.titles[0].label.text, "File");
     EXPECT_EQ(m.titles[1].label.text, "Help");
-    std::atomic<std::uint32_t> empty{0}, openTitle{0};
+    std::atomic<std::uint32_t> empty{0};
     std::atomic<int> darkInFile{0}, litInOpen{0};
     RunWhilePumping([&](testsupport::XDriver& x) {
         Places p = Locate(x, m);

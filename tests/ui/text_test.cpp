@@ -172,7 +172,8 @@ TEST(Text, CharactersTheFaceLacksComeFromAFontThatHasThem) {
     auto plain = plat::ui::text_runs(f, "Open file");
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(plain[0].xft, f.xft);
-    auto mixed = plat::ui::text_runs(f, std::string("ab") + kHan + kHan + "c");
+    const std::string text = std::string("ab") + kHan + kHan + "c";
+    auto mixed = plat::ui::text_runs(f, text);
     ASSERT_EQ(mixed.size(), 3u);
     EXPECT_EQ(mixed[0].text, "ab");
     EXPECT_EQ(mixed[1].text, std::string(kHan) + kHan);
