@@ -147,6 +147,44 @@ TEST_P(RunFaults, StrayClientMessagesAndPropertyChangesAreIgnored) {
     EXPECT_EQ(r.err, "");
 }
 
+// Another client destroys one of the program's windows: a dialog so
+// destroyed is cancelled and leaves the main window working; the main window
+// so destroyed ends the program as its close box would, dialog or not.
+TEST_P(RunFaults, WindowsDestroyedByAnotherClientCloseAsByTheirCloseBox) {
+    struct Case {
+        const char* what;
+        bool aboutOpen;
+        bool destroyFrame;
+    };
+    const Case cases[] = {
+        {"the About box", true, false},
+        {"the main window", false, true},
+        {"the main window under the About box", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p(prog().exe);
+        ASSERT_TRUE(p.waitForFrame(caption()));
+        std::optional<::Window> box;
+        if (c.aboutOpen) {
+            p.x().tap("h", {"Alt_L"});
+            p.x().tap("a");
+            box = p.waitForDialog(aboutCaption());
+            ASSERT_TRUE(box.has_value());
+        }
+        XDriver stranger(DisplayString(p.x().display()));
+        XDestroyWindow(stranger.display(), c.destroyFrame ? p.frame() : *box);
+        XSync(stranger.display(), False);
+        if (!c.destroyFrame) {
+            EXPECT_TRUE(aboutBoxWorks(p, aboutCaption())) << "the main window works again";
+            p.x().close(p.frame());
+        }
+        auto r = p.finish(std::chrono::seconds(10));
+        EXPECT_TRUE(r.exited && r.status == 0) << "status " << r.status << ", signal " << r.signal;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, RunFaults, testing::ValuesIn(kPrograms), programName);
 
 // Two cube programs and a triangle program started together run apart:

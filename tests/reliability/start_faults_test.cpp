@@ -146,6 +146,37 @@ TEST_P(StartFaults, UnknownOptionIsAUsageLineAndStatusTwo) {
     }
 }
 
+// The command line run with its standard streams redirected by the shell.
+std::vector<std::string> redirected(const std::string& redirection,
+                                    const std::vector<std::string>& argv) {
+    std::vector<std::string> shell{"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirection};
+    shell.insert(shell.end(), argv.begin(), argv.end());
+    return shell;
+}
+
+// Text that could not be written is a failure, and nothing more is said.
+TEST_P(StartFaults, HelpAndVersionToAFullDeviceAreStatusOne) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        auto r = RunChild(redirected(">/dev/full", {prog().exe, option}));
+        EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// Started with stderr closed, the box's line must not land in the X
+// connection: the box still comes, and closing it ends the program as usual.
+TEST_P(StartFaults, DocumentFaultWithStderrClosedStillShowsTheBox) {
+    auto argv = redirected("2>&-", {prog().exe, "/nonexistent/document"});
+    Program p(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()), {});
+    auto box = p.waitForDialog(prog().appName);
+    ASSERT_TRUE(box.has_value()) << "the box";
+    p.x().tap("Return");
+    auto r = p.finish();
+    EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
+    EXPECT_EQ(r.err, "");
+}
+
 // A document whose name is not UTF-8 opens like any other and stays as it was.
 TEST_P(StartFaults, DocumentNamedInInvalidUtf8Opens) {
     ScratchDir dir("utf8");

@@ -48,7 +48,8 @@ struct Wnd {
     bool mapped = false;     // XMapWindow was called since creation or the last unmap
     bool everMapped = false;
     bool destroying = false;
-    GC gc = nullptr;                   // for FillRect, made on first use
+    bool xGone = false; // top-level: another client destroyed the X window (children with it)
+    GC gc = nullptr;    // for FillRect, made on first use
     unsigned long configureSerial = 0; // of the last geometry request we made
 };
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <strings.h>
 #include <unordered_map>
 
@@ -138,6 +139,11 @@ void destroy_tree(HWND hwnd, bool outermost) {
     if (!w || w->destroying)
         return;
     w->destroying = true;
+    // Whatever the handlers and hooks still ask of X windows that another
+    // client destroyed fails here, quietly.
+    std::optional<XErrorTrap> goneTrap;
+    if (outermost && w->xGone)
+        goneTrap.emplace();
     if (outermost && w->mapped)
         unmap_xwindow(*w);
     forget_focus_and_capture(hwnd);
@@ -160,7 +166,7 @@ void destroy_tree(HWND hwnd, bool outermost) {
     g_byXwin.erase(w->xwin);
     --w->cls->windows;
     Display* d = display();
-    if (outermost)
+    if (outermost && !w->xGone)
         XDestroyWindow(d, w->xwin);
     if (w->colormap)
         XFreeColormap(d, w->colormap);
@@ -241,7 +247,7 @@ HWND top_level_of(HWND hwnd) {
 
 bool is_shown(HWND hwnd) {
     for (Wnd* w = find(hwnd); w; w = find(w->parent))
-        if (!(w->style & WS_VISIBLE))
+        if (!(w->style & WS_VISIBLE) || w->xGone)
             return false;
     return find(hwnd) != nullptr;
 }
