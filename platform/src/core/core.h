@@ -66,6 +66,7 @@ inline int client_offset_y(const Wnd& w) {
     return w.menuBar;
 }
 int client_height(const Wnd& w);
+Colormap colormap_of(const Wnd& w); // its own, else the screen's default
 // All live windows, parents before children, in creation order.
 std::vector<HWND> all_windows();
 void all_windows(std::vector<HWND>& out); // the same into out, reusing its storage

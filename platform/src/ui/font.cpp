@@ -70,6 +70,10 @@ XftFont* open_xft(const std::string& face, double pixels) {
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
     FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
+    // Render's blending on a screen with colour cells comes out as solid
+    // blocks; there, glyphs are drawn by the core protocol in one colour.
+    if (DefaultVisual(d, screen())->c_class != TrueColor)
+        FcPatternAddBool(pattern, XFT_RENDER, FcFalse);
     FcResult result = FcResultNoMatch;
     FcPattern* match = XftFontMatch(d, screen(), pattern, &result);
     FcPatternDestroy(pattern);
