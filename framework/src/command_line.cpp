@@ -54,6 +54,12 @@ std::string DottedVersion(const std::string& version) {
     return dotted;
 }
 
+// Status of a command whose only work is its text on stdout: 1 when that
+// text could not be written (a full disk, a closed pipe), as other tools do.
+int WrittenOut() {
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
 } // namespace
 
 int RunArgumentsAction(const AfxArguments& args, LPCSTR exeName, LPCSTR appName) {
@@ -65,7 +71,7 @@ int RunArgumentsAction(const AfxArguments& args, LPCSTR exeName, LPCSTR appName)
                     "  --help     print this help and exit\n"
                     "  --version  print the product name and version and exit\n",
                     appName);
-        return 0;
+        return WrittenOut();
     case AfxArguments::Version: {
         VersionStrings version;
         if (!LoadVersionStrings(AfxGetInstanceHandle(), &version)) {
@@ -75,7 +81,7 @@ int RunArgumentsAction(const AfxArguments& args, LPCSTR exeName, LPCSTR appName)
         }
         std::printf("%s %s\n", version.productName.c_str(),
                     DottedVersion(version.productVersion).c_str());
-        return 0;
+        return WrittenOut();
     }
     case AfxArguments::Usage:
         std::fprintf(stderr, "%s: %s; ", exeName, args.problem.c_str());

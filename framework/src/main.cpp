@@ -11,6 +11,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int n
 }
 
 int main(int argc, char** argv) {
+    PlatformOpenStandardStreams();
     AfxSetArguments(argc, argv);
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {

@@ -29,6 +29,12 @@ int channel_distance(std::uint32_t a, std::uint32_t b) {
     return best;
 }
 
+// The display named in the program's environment, else the test's.
+std::string display_of(const std::map<std::string, std::optional<std::string>>& env) {
+    auto it = env.find("DISPLAY");
+    return it != env.end() && it->second ? *it->second : display_name();
+}
+
 std::vector<std::string> with_program(const std::string& exe, std::vector<std::string> args) {
     args.insert(args.begin(), exe);
     return args;
@@ -62,7 +68,7 @@ Program::Program(const std::string& exe, std::map<std::string, std::optional<std
 
 Program::Program(const std::string& exe, std::vector<std::string> args,
                  std::map<std::string, std::optional<std::string>> env)
-    : child_(with_program(exe, std::move(args)), std::move(env)), x_(display_name()) {}
+    : child_(with_program(exe, std::move(args)), env), x_(display_of(env)) {}
 
 bool Program::ours(::Window win) {
     auto pid = x_.cardinals(win, "_NET_WM_PID");

@@ -18,7 +18,8 @@ using testsupport::XRect;
 
 class Program {
 public:
-    // Starts `exe` on DISPLAY; extraEnv is added to the environment.
+    // Starts `exe` on DISPLAY; extraEnv is added to the environment (a
+    // DISPLAY there is the one the test watches too).
     explicit Program(const std::string& exe,
                      std::map<std::string, std::optional<std::string>> extraEnv = {});
     // The same with command-line arguments.

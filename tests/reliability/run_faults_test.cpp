@@ -10,6 +10,7 @@
 #include "reliability.h"
 #include "xvfb.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 
 #include <thread>
@@ -145,6 +146,75 @@ TEST_P(RunFaults, StrayClientMessagesAndPropertyChangesAreIgnored) {
     auto r = p.finish();
     EXPECT_TRUE(r.exited && r.status == 0) << "status " << r.status << ", signal " << r.signal;
     EXPECT_EQ(r.err, "");
+}
+
+// Another client destroys one of the program's windows: a dialog so
+// destroyed is cancelled and leaves the main window working; the main window
+// so destroyed ends the program as its close box would, dialog or not.
+TEST_P(RunFaults, WindowsDestroyedByAnotherClientCloseAsByTheirCloseBox) {
+    struct Case {
+        const char* what;
+        bool aboutOpen;
+        bool destroyFrame;
+    };
+    const Case cases[] = {
+        {"the About box", true, false},
+        {"the main window", false, true},
+        {"the main window under the About box", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p(prog().exe);
+        ASSERT_TRUE(p.waitForFrame(caption()));
+        std::optional<::Window> box;
+        if (c.aboutOpen) {
+            p.x().tap("h", {"Alt_L"});
+            p.x().tap("a");
+            box = p.waitForDialog(aboutCaption());
+            ASSERT_TRUE(box.has_value());
+        }
+        XDriver stranger(DisplayString(p.x().display()));
+        XDestroyWindow(stranger.display(), c.destroyFrame ? p.frame() : *box);
+        XSync(stranger.display(), False);
+        if (!c.destroyFrame) {
+            EXPECT_TRUE(aboutBoxWorks(p, aboutCaption())) << "the main window works again";
+            p.x().close(p.frame());
+        }
+        auto r = p.finish(std::chrono::seconds(10));
+        EXPECT_TRUE(r.exited && r.status == 0) << "status " << r.status << ", signal " << r.signal;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// Menu keys go by the letters on the keys in the active layout, and with a
+// layout that has no Latin letters (Russian) by the Latin layout beside it.
+TEST_P(RunFaults, MenuMnemonicsWorkInEveryKeyboardLayout) {
+    struct Case {
+        const char* what;
+        const char* layouts;
+        int activeGroup;
+    };
+    const Case cases[] = {
+        {"ru,us with us active", "ru,us", 1},
+        {"ru,us with ru active", "ru,us", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::Xvfb server;
+        ASSERT_TRUE(server.ok());
+        auto set = testsupport::RunChild(
+            {"setxkbmap", "-display", server.display(), "-layout", c.layouts});
+        ASSERT_TRUE(set.exited && set.status == 0) << set.err;
+        Program p(prog().exe, {{"DISPLAY", server.display()}});
+        XkbLockGroup(p.x().display(), XkbUseCoreKbd, static_cast<unsigned>(c.activeGroup));
+        XSync(p.x().display(), False);
+        ASSERT_TRUE(p.waitForFrame(caption()));
+        EXPECT_TRUE(aboutBoxWorks(p, aboutCaption())) << "Alt+H, A, Escape";
+        p.x().close(p.frame());
+        auto r = p.finish();
+        EXPECT_TRUE(r.exited && r.status == 0) << "status " << r.status << ", signal " << r.signal;
+        EXPECT_EQ(r.err, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, RunFaults, testing::ValuesIn(kPrograms), programName);

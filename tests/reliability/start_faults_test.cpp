@@ -7,8 +7,11 @@
 
 #include "program.h"
 #include "reliability.h"
+#include "xvfb.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -143,6 +146,119 @@ TEST_P(StartFaults, UnknownOptionIsAUsageLineAndStatusTwo) {
         EXPECT_TRUE(contains(r.err, "usage:")) << r.err.substr(0, 400);
         EXPECT_TRUE(contains(r.err, option)) << r.err.substr(0, 400);
         EXPECT_EQ(r.out, "");
+    }
+}
+
+// The command line run with its standard streams redirected by the shell.
+std::vector<std::string> redirected(const std::string& redirection,
+                                    const std::vector<std::string>& argv) {
+    std::vector<std::string> shell{"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirection};
+    shell.insert(shell.end(), argv.begin(), argv.end());
+    return shell;
+}
+
+// Text that could not be written is a failure, and nothing more is said.
+TEST_P(StartFaults, HelpAndVersionToAFullDeviceAreStatusOne) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        auto r = RunChild(redirected(">/dev/full", {prog().exe, option}));
+        EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// Started with stderr closed, the box's line must not land in the X
+// connection: the box still comes, and closing it ends the program as usual.
+TEST_P(StartFaults, DocumentFaultWithStderrClosedStillShowsTheBox) {
+    auto argv = redirected("2>&-", {prog().exe, "/nonexistent/document"});
+    Program p(argv[0], std::vector<std::string>(argv.begin() + 1, argv.end()), {});
+    auto box = p.waitForDialog(prog().appName);
+    ASSERT_TRUE(box.has_value()) << "the box";
+    p.x().tap("Return");
+    auto r = p.finish();
+    EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
+    EXPECT_EQ(r.err, "");
+}
+
+// Mostly one colour that is not black, with some other colour in it (text,
+// edges): a face drawn in its colours, not a dark rectangle.
+bool drawnInColour(const std::vector<std::uint32_t>& pixels) {
+    std::map<std::uint32_t, size_t> counts;
+    for (std::uint32_t p : pixels)
+        ++counts[p];
+    auto most = std::max_element(counts.begin(), counts.end(),
+                                 [](auto& a, auto& b) { return a.second < b.second; });
+    return counts.size() >= 2 && most->first != 0;
+}
+
+// On screens whose colours live in colour cells (8-bit PseudoColor, a
+// DirectColor default visual) menus and boxes show their colours. An 8-bit
+// screen has no OpenGL visual: the binding's error box is what shows.
+TEST_P(StartFaults, ScreensWithColourCellsShowMenusAndBoxesInColour) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> serverArgs;
+        bool opengl;
+    };
+    const Case cases[] = {
+        {"8-bit PseudoColor", {"-screen", "0", "1024x768x8"}, false},
+        {"DirectColor default visual", {"-screen", "0", "1024x768x24", "-cc", "5"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::Xvfb server(c.serverArgs);
+        ASSERT_TRUE(server.ok());
+        Program p(prog().exe, {{"DISPLAY", server.display()}});
+        // The main window (captioned like the box, before any document) is up too.
+        Atom dialogType = XInternAtom(p.x().display(), "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        auto box = [&](std::chrono::milliseconds limit) {
+            return p.x().waitForWindow(
+                [&](::Window w) {
+                    return p.x().title(w) == prog().appName &&
+                           p.x().cardinals(w, "_NET_WM_WINDOW_TYPE") ==
+                               std::vector<long>{static_cast<long>(dialogType)};
+                },
+                limit);
+        };
+        if (!c.opengl) {
+            auto first = box(std::chrono::seconds(20));
+            ASSERT_TRUE(first.has_value()) << "the binding's box";
+            EXPECT_TRUE(drawnInColour(p.x().grab(p.x().geometry(*first))));
+            // Each paint that cannot draw may say so once more.
+            for (auto next = first; next; next = box(std::chrono::milliseconds(1500))) {
+                p.x().close(*next);
+                ASSERT_TRUE(p.x().waitGone(*next));
+            }
+        }
+        ASSERT_TRUE(p.waitForFrame(caption()));
+        EXPECT_TRUE(drawnInColour(p.x().grab(p.menuBar()))) << "the menu bar";
+        if (c.opengl) {
+            // The view's visual is not the screen's: its colormap is its own,
+            // and the window manager learns of it from the main window.
+            auto children = p.x().children(p.frame());
+            ASSERT_EQ(children.size(), 1u);
+            XWindowAttributes view{};
+            XGetWindowAttributes(p.x().display(), children[0], &view);
+            EXPECT_NE(view.colormap, DefaultColormap(p.x().display(), 0));
+            auto listed = p.x().cardinals(p.frame(), "WM_COLORMAP_WINDOWS");
+            EXPECT_EQ(listed, (std::vector<long>{static_cast<long>(children[0]),
+                                                 static_cast<long>(p.frame())}));
+        }
+        p.x().tap("h", {"Alt_L"});
+        p.x().tap("a");
+        auto about = p.waitForDialog(aboutCaption());
+        ASSERT_TRUE(about.has_value());
+        EXPECT_TRUE(testsupport::XDriver::waitUntil([&] {
+            return drawnInColour(p.x().grab(p.x().geometry(*about)));
+        })) << "the About box";
+        p.x().tap("Escape");
+        EXPECT_TRUE(p.x().waitGone(*about));
+        p.x().close(p.frame());
+        auto r = p.finish();
+        EXPECT_TRUE(r.exited && r.status == 0) << "status " << r.status;
+        if (c.opengl) {
+            EXPECT_EQ(r.err, "");
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 namespace testsupport {
@@ -249,6 +250,31 @@ std::uint32_t XDriver::pixel(int x, int y) {
     return v.empty() ? 0xFFFFFFFFu : v[0];
 }
 
+// On a screen with colour cells a pixel value means what the installed
+// colormap holds for it.
+void XDriver::throughColormap(std::vector<std::uint32_t>& pixels) {
+    int n = 0;
+    Colormap* installed = XListInstalledColormaps(dpy_, root(), &n);
+    Colormap cmap = n > 0 ? installed[0] : DefaultColormap(dpy_, DefaultScreen(dpy_));
+    if (installed)
+        XFree(installed);
+    std::map<std::uint32_t, std::uint32_t> seen;
+    for (std::uint32_t p : pixels)
+        seen[p] = 0;
+    std::vector<XColor> cells;
+    for (auto& [p, rgb] : seen) {
+        XColor c{};
+        c.pixel = p;
+        cells.push_back(c);
+    }
+    XQueryColors(dpy_, cmap, cells.data(), static_cast<int>(cells.size()));
+    for (const XColor& c : cells)
+        seen[static_cast<std::uint32_t>(c.pixel)] =
+            (std::uint32_t{c.red} >> 8) << 16 | (std::uint32_t{c.green} >> 8) << 8 | c.blue >> 8;
+    for (std::uint32_t& p : pixels)
+        p = seen[p];
+}
+
 std::vector<std::uint32_t> XDriver::grab(const XRect& r) {
     std::vector<std::uint32_t> out;
     if (r.width <= 0 || r.height <= 0)
@@ -262,6 +288,8 @@ std::vector<std::uint32_t> XDriver::grab(const XRect& r) {
         for (int x = 0; x < r.width; ++x)
             out.push_back(static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF));
     XDestroyImage(img);
+    if (DefaultVisual(dpy_, DefaultScreen(dpy_))->c_class != TrueColor)
+        throughColormap(out);
     return out;
 }
 

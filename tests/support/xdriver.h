@@ -62,7 +62,8 @@ public:
     // Resizes a top-level window as a window manager would (there is none on Xvfb).
     void resize(::Window win, int width, int height);
 
-    // Pixels as 0xRRGGBB, read from the screen (what a person sees).
+    // Pixels as 0xRRGGBB, read from the screen (what a person sees: on a
+    // screen with colour cells, through the installed colormap).
     std::uint32_t pixel(int rootX, int rootY);
     std::vector<std::uint32_t> grab(const XRect& r);
     bool savePng(const XRect& r, const std::string& path);
@@ -72,6 +73,7 @@ public:
                           std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 private:
+    void throughColormap(std::vector<std::uint32_t>& pixels);
     Display* dpy_ = nullptr;
 };
 

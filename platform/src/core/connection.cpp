@@ -154,27 +154,6 @@ bool seam_says_fail(SeamCall call) {
     return g_seamGate && g_seamGate(call);
 }
 
-unsigned long pixel_for_colorref(Visual* visual, DWORD colorref) {
-    auto channel = [](unsigned long mask, unsigned value) -> unsigned long {
-        if (mask == 0)
-            return 0;
-        int shift = 0;
-        while (!((mask >> shift) & 1))
-            ++shift;
-        int bits = 0;
-        while ((mask >> (shift + bits)) & 1)
-            ++bits;
-        unsigned long scaled = bits >= 8 ? static_cast<unsigned long>(value) << (bits - 8)
-                                         : static_cast<unsigned long>(value) >> (8 - bits);
-        return (scaled << shift) & mask;
-    };
-    if (!visual)
-        return 0;
-    return channel(visual->red_mask, GetRValue(colorref)) |
-           channel(visual->green_mask, GetGValue(colorref)) |
-           channel(visual->blue_mask, GetBValue(colorref));
-}
-
 void add_close_hook(CloseHook hook) {
     g_closeHooks.push_back(hook);
 }

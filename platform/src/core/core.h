@@ -48,7 +48,8 @@ struct Wnd {
     bool mapped = false;     // XMapWindow was called since creation or the last unmap
     bool everMapped = false;
     bool destroying = false;
-    GC gc = nullptr;                   // for FillRect, made on first use
+    bool xGone = false; // top-level: another client destroyed the X window (children with it)
+    GC gc = nullptr;    // for FillRect, made on first use
     unsigned long configureSerial = 0; // of the last geometry request we made
 };
 
@@ -67,6 +68,7 @@ inline int client_offset_y(const Wnd& w) {
     return w.menuBar;
 }
 int client_height(const Wnd& w);
+Colormap colormap_of(const Wnd& w); // its own, else the screen's default
 // All live windows, parents before children, in creation order.
 std::vector<HWND> all_windows();
 void all_windows(std::vector<HWND>& out); // the same into out, reusing its storage

@@ -46,6 +46,32 @@ void on_map(const XMapEvent& e) {
         on_top_level_mapped(hwnd);
 }
 
+// Another client destroyed one of our top-level windows, and its children's
+// with it. It closes as by its close box (a dialog is cancelled, the main
+// window ends the program), even when disabled under a dialog; until its
+// record goes nothing paints there or asks anything more of those X windows.
+void on_destroy(const XDestroyWindowEvent& e) {
+    if (e.event != e.window)
+        return;
+    HWND hwnd = hwnd_from_xwindow(e.window);
+    Wnd* w = find(hwnd);
+    if (!w || w->parent || w->destroying || w->xGone)
+        return; // our own DestroyWindow, or a child going with its parent
+    w->xGone = true;
+    w->mapped = false;
+    w->ncDirty = false;
+    auto forget = [](auto&& self, HWND h) -> void {
+        Wnd* x = find(h);
+        if (!x)
+            return;
+        clear_update(*x);
+        for (HWND c : x->children)
+            self(self, c);
+    };
+    forget(forget, hwnd);
+    queue_input({hwnd, WM_CLOSE, 0, 0, now_ms(), g_pointer});
+}
+
 WPARAM key_state(unsigned state) {
     WPARAM keys = 0;
     if (state & Button1Mask)
@@ -228,6 +254,9 @@ void dispatch(XEvent& e) {
         break;
     case MapNotify:
         on_map(e.xmap);
+        break;
+    case DestroyNotify:
+        on_destroy(e.xdestroywindow);
         break;
     case ButtonPress:
     case ButtonRelease:

@@ -120,7 +120,7 @@ WPARAM char_of_vk(WPARAM vk) {
 
 void translate_key(const XKeyEvent& event, HWND target) {
     XKeyEvent e = event;
-    KeySym plain = XLookupKeysym(&e, 0);
+    KeySym plain = key_symbol(e);
     char text[16];
     KeySym sym = NoSymbol;
     int length = XLookupString(&e, text, sizeof text, &sym, nullptr);
@@ -163,6 +163,26 @@ void forget_keys() {
 }
 
 } // namespace plat::core
+
+namespace plat {
+
+KeySym key_symbol(const XKeyEvent& e) {
+    Display* d = display();
+    auto code = static_cast<KeyCode>(e.keycode);
+    KeySym sym = XkbKeycodeToKeysym(d, code, static_cast<int>(XkbGroupForCoreState(e.state)), 0);
+    if (sym == NoSymbol)
+        sym = XkbKeycodeToKeysym(d, code, 0, 0); // a key with fewer groups: its first
+    // Characters beyond Latin-1 below the function keys (0xFF00 up).
+    bool otherScript = sym > 0xFF && sym < 0xFF00;
+    for (int group = 0; otherScript && group < XkbNumKbdGroups; ++group) {
+        KeySym latin = XkbKeycodeToKeysym(d, code, group, 0);
+        if (latin != NoSymbol && latin <= 0xFF)
+            return latin;
+    }
+    return sym;
+}
+
+} // namespace plat
 
 using namespace plat::core;
 

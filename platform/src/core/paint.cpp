@@ -312,7 +312,7 @@ int FillRect(HDC hdc, LPCRECT rect, HBRUSH brush) {
     Display* d = display();
     if (!w->gc)
         w->gc = XCreateGC(d, w->xwin, 0, nullptr);
-    XSetForeground(d, w->gc, pixel_for_colorref(w->visual, color));
+    XSetForeground(d, w->gc, pixel_for_colorref(w->visual, colormap_of(*w), color));
     XFillRectangle(d, w->xwin, w->gc, static_cast<int>(left),
                    static_cast<int>(top) + client_offset_y(*w), static_cast<unsigned>(right - left),
                    static_cast<unsigned>(bottom - top));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <strings.h>
 #include <unordered_map>
 
@@ -46,6 +47,58 @@ long x_event_mask(bool topLevel) {
 
 COLORREF class_background(const Wnd& w);
 
+// A colormap for a window whose visual is not the screen's default. A
+// DirectColor one starts with every cell black: it gets a linear ramp, so the
+// pixel values OpenGL and the masks make show the colours they mean.
+Colormap own_colormap(Visual* visual) {
+    Display* d = display();
+    ::Window root = RootWindow(d, screen());
+    if (visual->c_class != DirectColor)
+        return XCreateColormap(d, root, visual, AllocNone);
+    Colormap colormap = XCreateColormap(d, root, visual, AllocAll);
+    std::vector<XColor> ramp(static_cast<size_t>(visual->map_entries));
+    auto lowest_bit = [](unsigned long mask) { return mask & (~mask + 1); };
+    unsigned long r = lowest_bit(visual->red_mask), g = lowest_bit(visual->green_mask),
+                  b = lowest_bit(visual->blue_mask);
+    for (size_t i = 0; i < ramp.size(); ++i) {
+        auto level =
+            static_cast<unsigned short>(ramp.size() > 1 ? i * 65535 / (ramp.size() - 1) : 65535);
+        ramp[i].pixel = i * r | i * g | i * b;
+        ramp[i].red = ramp[i].green = ramp[i].blue = level;
+        ramp[i].flags = DoRed | DoGreen | DoBlue;
+    }
+    XStoreColors(d, colormap, ramp.data(), static_cast<int>(ramp.size()));
+    return colormap;
+}
+
+// Window managers install the colormaps a top-level window lists in
+// WM_COLORMAP_WINDOWS; without the list a child with a colormap of its own
+// (an OpenGL view on another visual) shows through the top-level window's.
+void list_colormap_windows(HWND topLevel) {
+    Wnd* top = find(topLevel);
+    if (!top)
+        return;
+    std::vector<::Window> listed;
+    auto collect = [&](auto&& self, HWND h) -> void {
+        Wnd* x = find(h);
+        if (!x)
+            return;
+        for (HWND c : x->children) {
+            if (Wnd* cw = find(c); cw && cw->colormap)
+                listed.push_back(cw->xwin);
+            self(self, c);
+        }
+    };
+    collect(collect, topLevel);
+    Display* d = display();
+    if (listed.empty()) {
+        XDeleteProperty(d, top->xwin, atom("WM_COLORMAP_WINDOWS"));
+        return;
+    }
+    listed.push_back(top->xwin);
+    XSetWMColormapWindows(d, top->xwin, listed.data(), static_cast<int>(listed.size()));
+}
+
 // Creates w's X window under parentX with the given visual. Child windows
 // get no background, so the server never clears them before the program
 // paints (no flicker on resize); top-level windows show the class background.
@@ -59,14 +112,14 @@ bool create_xwindow(Wnd& w, ::Window parentX, int x, int y, Visual* visual, int 
     if (visual == DefaultVisual(d, screen())) {
         attrs.colormap = DefaultColormap(d, screen());
     } else {
-        colormap = XCreateColormap(d, RootWindow(d, screen()), visual, AllocNone);
+        colormap = own_colormap(visual);
         attrs.colormap = colormap;
     }
     if (w.parent) {
         attrs.background_pixmap = None;
         mask |= CWBackPixmap;
     } else {
-        attrs.background_pixel = pixel_for_colorref(visual, class_background(w));
+        attrs.background_pixel = pixel_for_colorref(visual, attrs.colormap, class_background(w));
         mask |= CWBackPixel;
     }
     XErrorTrap trap;
@@ -137,6 +190,11 @@ void destroy_tree(HWND hwnd, bool outermost) {
     if (!w || w->destroying)
         return;
     w->destroying = true;
+    // Whatever the handlers and hooks still ask of X windows that another
+    // client destroyed fails here, quietly.
+    std::optional<XErrorTrap> goneTrap;
+    if (outermost && w->xGone)
+        goneTrap.emplace();
     if (outermost && w->mapped)
         unmap_xwindow(*w);
     forget_focus_and_capture(hwnd);
@@ -159,7 +217,7 @@ void destroy_tree(HWND hwnd, bool outermost) {
     g_byXwin.erase(w->xwin);
     --w->cls->windows;
     Display* d = display();
-    if (outermost)
+    if (outermost && !w->xGone)
         XDestroyWindow(d, w->xwin);
     if (w->colormap)
         XFreeColormap(d, w->colormap);
@@ -231,7 +289,7 @@ bool is_top_level(const Wnd& w) {
 
 bool is_shown(HWND hwnd) {
     for (Wnd* w = find(hwnd); w; w = find(w->parent))
-        if (!(w->style & WS_VISIBLE))
+        if (!(w->style & WS_VISIBLE) || w->xGone)
             return false;
     return find(hwnd) != nullptr;
 }
@@ -241,6 +299,10 @@ bool takes_input(HWND hwnd) {
         if ((w->style & WS_DISABLED) || w->destroying)
             return false;
     return find(hwnd) != nullptr;
+}
+
+Colormap colormap_of(const Wnd& w) {
+    return w.colormap ? w.colormap : DefaultColormap(display(), screen());
 }
 
 int client_height(const Wnd& w) {
@@ -408,6 +470,7 @@ bool recreate_xwindow(HWND hwnd, Visual* visual, int depth) {
     XDestroyWindow(d, oldX);
     if (oldColormap)
         XFreeColormap(d, oldColormap);
+    list_colormap_windows(top_level_of(hwnd));
     return true;
 }
 

@@ -148,7 +148,9 @@ void set_dialog_properties(HWND dialog, int x, int y, int width, int height) {
         XSetWMNormalHints(d, win, hints);
         XFree(hints);
     }
-    XSetWindowBackground(d, win, pixel_for_colorref(DefaultVisual(d, screen()), dialog_face()));
+    XSetWindowBackground(d, win,
+                         pixel_for_colorref(DefaultVisual(d, screen()),
+                                            DefaultColormap(d, screen()), dialog_face()));
 }
 
 void centre_on(HWND dialog, HWND owner, int width, int height) {

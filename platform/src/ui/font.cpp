@@ -113,6 +113,10 @@ FcPattern* request_pattern(const std::string& face, double pixels) {
     lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
     lib().FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
     lib().FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
+    // Render's blending on a screen with colour cells comes out as solid
+    // blocks; there, glyphs are drawn by the core protocol in one colour.
+    if (DefaultVisual(display(), screen())->c_class != TrueColor)
+        lib().FcPatternAddBool(pattern, XFT_RENDER, FcFalse);
     lib().FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     lib().XftDefaultSubstitute(display(), screen(), pattern);
     lib().FcDefaultSubstitute(pattern);

@@ -17,6 +17,7 @@ namespace plat::ui {
     X(FcPatternCreate)                                                                             \
     X(FcPatternDestroy)                                                                            \
     X(FcPatternAddString)                                                                          \
+    X(FcPatternAddBool)                                                                            \
     X(FcPatternAddDouble)                                                                          \
     X(FcPatternGetString)                                                                          \
     X(FcPatternGetCharSet)                                                                         \

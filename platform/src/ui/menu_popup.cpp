@@ -50,8 +50,8 @@ bool open_popup(Popup& p, const res::MenuItem& menu, int rootX, int rootY) {
     rootY = std::max(0, std::min(rootY, sh - height));
     XSetWindowAttributes attrs{};
     attrs.override_redirect = True;
-    attrs.background_pixel =
-        pixel_for_colorref(DefaultVisual(d, screen()), GetSysColor(COLOR_MENU));
+    attrs.background_pixel = pixel_for_colorref(
+        DefaultVisual(d, screen()), DefaultColormap(d, screen()), GetSysColor(COLOR_MENU));
     attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     XErrorTrap trap;
     ::Window win =

@@ -261,7 +261,7 @@ void on_key_press_open(XKeyEvent& e, KeySym sym) {
 }
 
 bool on_key(XKeyEvent& e) {
-    KeySym sym = XLookupKeysym(&e, 0);
+    KeySym sym = key_symbol(e);
     if (IsModifierKey(sym))
         return false; // Shift, Ctrl, Alt: the core keeps track of them
     if (e.type == KeyRelease)

@@ -43,7 +43,7 @@ Painter::~Painter() {
 }
 
 unsigned long Painter::pixel(COLORREF color) const {
-    return pixel_for_colorref(visual_, color);
+    return pixel_for_colorref(visual_, colormap_, color);
 }
 
 void Painter::fill(const RECT& r, COLORREF color) {
