@@ -83,27 +83,27 @@ TEST_F(XErrors, AnErrorNoTrapClaimsIsToldInOneLineInDebugBuilds) {
     EXPECT_NE(err.find(id), std::string::npos) << err;
 }
 
-TEST_F(XErrors, WindowDestroyedBehindOurBackFailsCallsWithACode) {
+TEST_F(XErrors, WindowDestroyedBehindOurBackClosesAsByItsCloseBox) {
     HWND frame = Create("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     Pump();
     // Another client takes the X window away (as XKillClient or a broken
-    // window manager might); the program must live on.
+    // window manager might); the program must live on, the window closed
+    // (DefWindowProc destroys it on WM_CLOSE), and calls on it fail with a code.
     testsupport::XDriver other(std::getenv("DISPLAY"));
     ASSERT_TRUE(other.ok());
     XDestroyWindow(other.display(), plat::xwindow(frame));
     XSync(other.display(), False);
-    Pump();
+    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] {
+        Pump();
+        return !IsWindow(frame);
+    }));
     POINT p{0, 0};
     SetLastError(0);
     EXPECT_FALSE(ClientToScreen(frame, &p));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
-    EXPECT_TRUE(InvalidateRect(frame, nullptr, FALSE));
-    Pump(); // painting, moving and destroying it do not end the process
-    EXPECT_TRUE(MoveWindow(frame, 1, 2, 30, 40, TRUE));
-    Pump();
-    EXPECT_TRUE(DestroyWindow(frame));
-    Pump();
-    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_FALSE(MoveWindow(frame, 1, 2, 30, 40, TRUE));
+    EXPECT_FALSE(DestroyWindow(frame));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
 class BadHandles : public WindowTest {};

@@ -184,8 +184,9 @@ std::optional<::Window> Program::popup() {
     if (XQueryTree(dpy, x_.root(), &root, &parent, &kids, &n)) {
         for (unsigned i = 0; i < n; ++i) {
             XWindowAttributes a;
+            // A window manager's own 1x1 helper windows are override-redirect too.
             if (XGetWindowAttributes(dpy, kids[i], &a) && a.override_redirect &&
-                a.map_state == IsViewable)
+                a.map_state == IsViewable && a.width > 1 && a.height > 1)
                 found = kids[i];
         }
     }

@@ -62,16 +62,12 @@ bool painted(programs::Program& p) {
     return drawn;
 }
 
-namespace {
-
 bool hasFocus(testsupport::XDriver& x, ::Window win) {
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(x.display(), &focus, &revert);
     return focus == win;
 }
-
-} // namespace
 
 bool aboutBoxWorks(programs::Program& p, const std::string& caption) {
     using testsupport::XDriver;

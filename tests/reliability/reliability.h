@@ -48,6 +48,9 @@ bool showsFacing(programs::Program& p, int shift);
 // and has stopped changing: the program has painted.
 bool painted(programs::Program& p);
 
+// The X input focus is on `win`.
+bool hasFocus(testsupport::XDriver& x, ::Window win);
+
 // Opens the About box by keyboard (Alt+H, A) and closes it with Escape, each
 // key sent once the window it is meant for has the input focus; false if
 // the box did not come or did not go.

@@ -260,3 +260,33 @@ TEST(SecondInstance, InstancesStartedTogetherRunIndependently) {
     }
     EXPECT_EQ(r1.err, "");
 }
+
+// On a screen narrower than the About box, the box still shows its OK button
+// (the control furthest right in its template).
+TEST(SmallScreen, AboutBoxKeepsItsOkButtonOnScreen) {
+    testsupport::Xvfb server({"-screen", "0", "320x240x24"});
+    ASSERT_TRUE(server.ok());
+    Program p(VANTRIC2_EXE, {{"DISPLAY", server.display()}});
+    ASSERT_TRUE(p.waitForFrame("Untitled - Vantric2"));
+    EXPECT_TRUE(XDriver::waitUntil([&] { return hasFocus(p.x(), p.frame()); }));
+    p.x().tap("h", {"Alt_L"});
+    p.x().tap("a");
+    auto box = p.waitForDialog("About Vantric2");
+    ASSERT_TRUE(box.has_value());
+    testsupport::XRect whole = p.x().geometry(*box), ok;
+    ASSERT_GT(whole.width, 320) << "the box is wider than the screen";
+    for (::Window c : p.x().children(*box)) {
+        testsupport::XRect g = p.x().geometry(c);
+        if (g.x + g.width > ok.x + ok.width)
+            ok = g;
+    }
+    EXPECT_GE(ok.x, 0);
+    EXPECT_LE(ok.x + ok.width, 320);
+    EXPECT_GE(ok.y, 0);
+    EXPECT_LE(ok.y + ok.height, 240);
+    p.x().tap("Return");
+    EXPECT_TRUE(p.x().waitGone(*box));
+    p.x().close(p.frame());
+    auto r = p.finish();
+    EXPECT_TRUE(r.exited && r.status == 0) << "status " << r.status;
+}

@@ -231,7 +231,9 @@ TEST_P(StartFaults, ScreensWithColourCellsShowMenusAndBoxesInColour) {
             }
         }
         ASSERT_TRUE(p.waitForFrame(caption()));
-        EXPECT_TRUE(drawnInColour(p.x().grab(p.menuBar()))) << "the menu bar";
+        EXPECT_TRUE(testsupport::XDriver::waitUntil([&] {
+            return drawnInColour(p.x().grab(p.menuBar()));
+        })) << "the menu bar";
         if (c.opengl) {
             // The view's visual is not the screen's: its colormap is its own,
             // and the window manager learns of it from the main window.

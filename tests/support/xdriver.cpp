@@ -78,12 +78,41 @@ std::vector<::Window> XDriver::topLevels() {
     if (!XQueryTree(dpy_, root(), &r, &parent, &kids, &n))
         return out;
     for (unsigned i = 0; i < n; ++i) {
-        if (isMapped(kids[i]) && !wmClass(kids[i]).second.empty())
+        if (!isMapped(kids[i]))
+            continue;
+        if (!wmClass(kids[i]).second.empty())
             out.push_back(kids[i]);
+        else if (::Window client = clientIn(kids[i]))
+            out.push_back(client); // a window manager's frame around it
     }
     if (kids)
         XFree(kids);
     return out;
+}
+
+::Window XDriver::clientIn(::Window frame) {
+    ::Window r, parent, *kids = nullptr, found = 0;
+    unsigned n = 0;
+    if (!XQueryTree(dpy_, frame, &r, &parent, &kids, &n))
+        return 0;
+    Atom wmState = XInternAtom(dpy_, "WM_STATE", False);
+    for (unsigned i = 0; i < n && !found; ++i) {
+        Atom type = 0;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(dpy_, kids[i], wmState, 0, 2, False, AnyPropertyType, &type, &format,
+                               &items, &after, &data) == Success &&
+            type != 0 && isMapped(kids[i]))
+            found = kids[i];
+        if (data)
+            XFree(data);
+        if (!found)
+            found = clientIn(kids[i]);
+    }
+    if (kids)
+        XFree(kids);
+    return found;
 }
 
 std::optional<::Window> XDriver::waitForWindow(const std::function<bool(::Window)>& pred,

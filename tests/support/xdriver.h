@@ -30,7 +30,8 @@ public:
     Display* display() const { return dpy_; }
     ::Window root() const;
 
-    // Top-level client windows (those with WM_STATE or WM_CLASS) currently mapped.
+    // Top-level client windows (those with WM_STATE or WM_CLASS) currently
+    // mapped, also inside a window manager's frames.
     std::vector<::Window> topLevels();
     // Waits for a mapped top-level window whose predicate holds.
     std::optional<::Window>
@@ -74,6 +75,7 @@ public:
 
 private:
     void throughColormap(std::vector<std::uint32_t>& pixels);
+    ::Window clientIn(::Window frame); // the first mapped window with WM_STATE below frame
     Display* dpy_ = nullptr;
 };
 

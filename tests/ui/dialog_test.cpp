@@ -12,6 +12,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <optional>
 #include <set>
 
 namespace uitest {
@@ -371,6 +372,50 @@ TEST(Dialog, FailuresGiveMinusOneAndACode) {
     EXPECT_FALSE(EndDialog(owner.hwnd(), 1)) << "not a dialog";
     EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_WINDOW_HANDLE});
     EXPECT_EQ(GetDlgCtrlID(owner.hwnd()), 0) << "a top-level window has no id";
+}
+
+// A dialog's frame: centred on the owner's frame and kept on the work area; a
+// frame larger than the work area keeps its default button on it.
+TEST(Dialog, FramePlacement) {
+    struct Case {
+        const char* what;
+        RECT around;
+        SIZE frame;
+        RECT area;
+        std::optional<RECT> keep;
+        POINT expected;
+    };
+    const RECT screen{0, 0, 1024, 768}, tiny{0, 0, 320, 240};
+    const Case cases[] = {
+        {"centred on the owner", {100, 100, 500, 400}, {200, 100}, screen, {}, {200, 200}},
+        {"owner half off the left edge", {-300, 0, 100, 200}, {200, 100}, screen, {}, {0, 50}},
+        {"owner off the bottom right", {900, 700, 1300, 900}, {200, 100}, screen, {}, {824, 668}},
+        {"on a panel's work area", {0, 0, 200, 100}, {200, 100}, {0, 30, 1024, 768}, {}, {0, 30}},
+        {"wider than the screen, button right",
+         {0, 0, 320, 240},
+         {411, 150},
+         tiny,
+         RECT{330, 120, 400, 140},
+         {-80, 45}},
+        {"wider than the screen, button in reach",
+         {0, 0, 320, 240},
+         {411, 150},
+         tiny,
+         RECT{10, 120, 60, 140},
+         {0, 45}},
+        {"taller than the work area, button below",
+         {0, 0, 320, 240},
+         {200, 300},
+         {0, 20, 320, 240},
+         RECT{70, 260, 130, 280},
+         {60, -40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        POINT at = plat::ui::place_frame(c.around, c.frame, c.area, c.keep ? &*c.keep : nullptr);
+        EXPECT_EQ(at.x, c.expected.x);
+        EXPECT_EQ(at.y, c.expected.y);
+    }
 }
 
 } // namespace

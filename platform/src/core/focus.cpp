@@ -72,7 +72,24 @@ void on_top_level_mapped(HWND topLevel) {
         request_x_focus(topLevel);
 }
 
+// The last shown enabled top-level window that hwnd owns (its modal dialog), or null.
+HWND enabled_owned(HWND hwnd) {
+    HWND found = nullptr;
+    for (HWND h : all_windows())
+        if (Wnd* w = find(h); w && w->owner == hwnd && w->mapped && takes_input(h))
+            found = h;
+    return found;
+}
+
 void on_focus_in(HWND topLevel) {
+    // A window manager may give the keys to a main window disabled under a
+    // modal dialog (a click on it); they belong to the dialog.
+    if (!takes_input(topLevel)) {
+        if (HWND dialog = enabled_owned(topLevel)) {
+            request_x_focus(dialog);
+            return;
+        }
+    }
     set_active(topLevel);
 }
 

@@ -133,18 +133,30 @@ void set_atoms(::Window win, const char* property, std::initializer_list<const c
                     reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
 }
 
-// A transient, modal dialog of a fixed size, for the window manager.
+// A transient, modal dialog of a fixed size, for the window manager: no
+// resize, minimize or maximize offered (_MOTIF_WM_HINTS; minimizing the
+// dialog alone would leave a disabled main window). Its position is where its
+// client area goes (static gravity), whatever frame the window manager adds.
 void set_dialog_properties(HWND dialog, int x, int y, int width, int height) {
     ::Window win = xwindow(dialog);
     Display* d = display();
     set_atoms(win, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DIALOG"});
     set_atoms(win, "_NET_WM_STATE", {"_NET_WM_STATE_MODAL"});
+    // flags: functions and decorations given; functions: move, close;
+    // decorations: border, title, menu.
+    constexpr long kFunctions = 1, kDecorations = 2, kMove = 4, kClose = 32;
+    constexpr long kBorder = 2, kTitle = 8, kMenu = 16;
+    long motif[5] = {kFunctions | kDecorations, kMove | kClose, kBorder | kTitle | kMenu, 0, 0};
+    Atom motifHints = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(d, win, motifHints, motifHints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(motif), 5);
     if (XSizeHints* hints = XAllocSizeHints()) {
-        hints->flags = PPosition | PSize | PMinSize | PMaxSize;
+        hints->flags = PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
         hints->x = x;
         hints->y = y;
         hints->width = hints->min_width = hints->max_width = width;
         hints->height = hints->min_height = hints->max_height = height;
+        hints->win_gravity = StaticGravity;
         XSetWMNormalHints(d, win, hints);
         XFree(hints);
     }
@@ -153,17 +165,27 @@ void set_dialog_properties(HWND dialog, int x, int y, int width, int height) {
                                             DefaultColormap(d, screen()), dialog_face()));
 }
 
-void centre_on(HWND dialog, HWND owner, int width, int height) {
-    Display* d = display();
-    RECT area{0, 0, DisplayWidth(d, screen()), DisplayHeight(d, screen())};
-    RECT ownerRect{};
-    RECT around = owner && GetWindowRect(owner, &ownerRect) ? ownerRect : area;
-    int x = around.left + (around.right - around.left - width) / 2;
-    int y = around.top + (around.bottom - around.top - height) / 2;
-    x = std::max(0, std::min(x, static_cast<int>(area.right) - width));
-    y = std::max(0, std::min(y, static_cast<int>(area.bottom) - height));
-    MoveWindow(dialog, x, y, width, height, FALSE);
-    set_dialog_properties(dialog, x, y, width, height);
+// The default button's rectangle in the dialog's client area, if it has one.
+bool default_button_rect(HWND dialog, RECT* out) {
+    HWND def = first_child(dialog, [](HWND c) { return is_default_button(c); });
+    RECT r{};
+    if (!def || !GetWindowRect(def, &r))
+        return false;
+    POINT origin{0, 0};
+    ClientToScreen(dialog, &origin);
+    *out = {r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+    return true;
+}
+
+// After the controls exist, so that a dialog larger than the screen can keep
+// its default button on it.
+void place(HWND dialog, HWND owner, int width, int height) {
+    set_dialog_properties(dialog, 0, 0, width, height); // the frame the WM gives depends on them
+    RECT keep{};
+    bool hasDefault = default_button_rect(dialog, &keep);
+    POINT at = dialog_position(dialog, owner, width, height, hasDefault ? &keep : nullptr);
+    MoveWindow(dialog, at.x, at.y, width, height, FALSE);
+    set_dialog_properties(dialog, at.x, at.y, width, height);
 }
 
 bool create_controls(HWND dialog, const res::Dialog& t, const Font& f, HINSTANCE instance) {
@@ -277,13 +299,13 @@ INT_PTR run_dialog(const res::Dialog& t, HWND owner, DLGPROC proc, LPARAM param)
                                  height, owner, nullptr, instance, &info);
     if (!dialog)
         return -1;
-    centre_on(dialog, owner, width, height);
     if (!create_controls(dialog, t, f, instance)) {
         DWORD error = GetLastError();
         DestroyWindow(dialog);
         SetLastError(error);
         return -1;
     }
+    place(dialog, owner, width, height);
     HWND focus = initial_focus(dialog);
     if (SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), param) && focus &&
         IsWindow(focus))

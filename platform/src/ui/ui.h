@@ -78,6 +78,20 @@ Label parse_label(std::string_view raw, bool prefixes = true);
 std::vector<std::string> wrap_text(const Font& f, std::string_view text, int maxWidth,
                                    size_t maxLines = SIZE_MAX);
 
+// --- dialog placement (dialog_place.cpp) ---
+
+struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0; // the window manager's frame around a window
+};
+// Top-left of a frame of this size centred on `around` and kept inside
+// `area`; a frame larger than the area starts at its origin, moved back as far
+// as `keep` (a part of the frame, in frame coordinates: the default button)
+// needs to be inside it. Pure, for the tests.
+POINT place_frame(const RECT& around, SIZE frame, const RECT& area, const RECT* keep);
+// Where the unmapped dialog's client area goes so that its frame is centred on
+// the owner's (on the work area without an owner); `keep` in client coordinates.
+POINT dialog_position(HWND dialog, HWND owner, int width, int height, const RECT* keep);
+
 // --- drawing (painter.cpp) ---
 
 // Draws on one X window (or part of it) in X window coordinates.
