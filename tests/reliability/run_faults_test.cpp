@@ -13,6 +13,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 
+#include <sstream>
 #include <thread>
 
 using namespace reliability;
@@ -148,6 +149,18 @@ TEST_P(RunFaults, StrayClientMessagesAndPropertyChangesAreIgnored) {
     EXPECT_EQ(r.err, "");
 }
 
+namespace {
+// stderr less the lines a debug build writes for X errors no trap claimed.
+std::string WithoutUntrappedXErrors(const std::string& err) {
+    std::string kept;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(": X error outside a trap: ") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+} // namespace
+
 // Another client destroys one of the program's windows: a dialog so
 // destroyed is cancelled and leaves the main window working; the main window
 // so destroyed ends the program as its close box would, dialog or not.
@@ -182,7 +195,9 @@ TEST_P(RunFaults, WindowsDestroyedByAnotherClientCloseAsByTheirCloseBox) {
         }
         auto r = p.finish(std::chrono::seconds(10));
         EXPECT_TRUE(r.exited && r.status == 0) << "status " << r.status << ", signal " << r.signal;
-        EXPECT_EQ(r.err, "");
+        // Requests already on their way to the window fail; debug builds tell
+        // those errors, and nothing else may be said.
+        EXPECT_EQ(WithoutUntrappedXErrors(r.err), "");
     }
 }
 
