@@ -329,8 +329,14 @@ TEST(Menu, BarSitsAboveTheClientAreaAndShowsTheOpenTitle) {
             darkInFile += ((px >> 16) & 0xFF) + ((px >> 8) & 0xFF) + (px & 0xFF) < 3 * 0x60;
         x.tap("h", {"Alt_L"});
         WaitPopup(x, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The bar repaints the title once its popup is up: wait for that picture.
         const RECT& h = m.titles[1].rect;
+        testsupport::XDriver::waitUntil(
+            [&] {
+                openTitle = x.pixel(p.frame.x + h.left, p.frame.y + h.top);
+                return openTitle == Rgb(GetSysColor(COLOR_HIGHLIGHT));
+            },
+            std::chrono::seconds(5));
         for (std::uint32_t px :
              x.grab({p.frame.x + h.left, p.frame.y + h.top, h.right - h.left, h.bottom - h.top}))
             litInOpen += px == Rgb(GetSysColor(COLOR_HIGHLIGHT));
@@ -339,6 +345,7 @@ TEST(Menu, BarSitsAboveTheClientAreaAndShowsTheOpenTitle) {
     });
     EXPECT_EQ(empty.load(), Rgb(GetSysColor(COLOR_MENU)));
     EXPECT_GT(darkInFile.load(), 10) << "the title's text is drawn";
+    EXPECT_EQ(openTitle.load(), Rgb(GetSysColor(COLOR_HIGHLIGHT))) << "the open title's corner";
     EXPECT_GT(litInOpen.load(), (m.titles[1].rect.right - m.titles[1].rect.left) * 4)
         << "the open title is lit";
 }
