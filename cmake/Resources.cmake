@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Resources the standard way: a resource script (.rc) is preprocessed by clang,
-# compiled by llvm-rc into a standard .res image, and linked into the target as
+# Resources the standard way: a resource script (.rc) is preprocessed by the
+# C compiler, compiled by llvm-rc into a standard .res image, and linked into the target as
 # a section named .rsrc, between the symbols vantric_rsrc_begin and
 # vantric_rsrc_end that the platform's resource loader looks for. The icons
 # the scripts name come from XPM pictures: <name>_32.xpm and <name>_16.xpm in
@@ -13,10 +13,9 @@
 include_guard(GLOBAL)
 
 find_program(VANTRIC_LLVM_RC NAMES llvm-rc llvm-rc-14)
-find_program(VANTRIC_RC_PREPROCESSOR NAMES clang clang-14)
-if(NOT VANTRIC_LLVM_RC OR NOT VANTRIC_RC_PREPROCESSOR)
-  message(FATAL_ERROR "Resources need llvm-rc and clang (Debian packages llvm and clang): "
-                      "run scripts/ensure-packages")
+if(NOT VANTRIC_LLVM_RC)
+  message(FATAL_ERROR "The programs' resources are compiled by llvm-rc, which is missing "
+                      "(Debian package llvm): run scripts/ensure-packages")
 endif()
 
 function(vantric_add_resources target rcfile)
@@ -46,14 +45,15 @@ function(vantric_add_resources target rcfile)
     list(APPEND icons ${ico})
   endforeach()
 
-  # llvm-rc 14 runs a preprocessor of its own choosing, or none when it finds
-  # no clang; running it here pins the tool and gives a dependency file.
+  # llvm-rc 14 runs a preprocessor of its own choosing (clang), or none when
+  # it finds none; the project's own C compiler does it here, which pins the
+  # tool, needs no clang in a g++ build and gives a dependency file.
   set(includes -I${rcdir} -I${PROJECT_SOURCE_DIR}/shell
                -I${PROJECT_SOURCE_DIR}/platform/include)
   add_custom_command(
     OUTPUT ${dir}/${rcname}.rc.i
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ${VANTRIC_RC_PREPROCESSOR} -E -xc -DRC_INVOKED ${includes}
+    COMMAND ${CMAKE_C_COMPILER} -E -xc -DRC_INVOKED ${includes}
             -MD -MF ${dir}/${rcname}.rc.d -MT ${dir}/${rcname}.rc.i
             -o ${dir}/${rcname}.rc.i ${rcfile}
     DEPENDS ${rcfile}

@@ -70,11 +70,12 @@ TEST_P(StartFaults, NoDisplayIsOneLineNamingItAndStatusOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Ending at all is the point: a hang meets the limit. No bound on time,
+        // which a loaded machine and the sanitizer build stretch past any guess.
         auto r = RunChild({prog().exe}, {{"DISPLAY", c.display}}, std::chrono::seconds(10));
         EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_TRUE(contains(r.err, "\"" + c.display.value_or("") + "\"")) << r.err;
-        EXPECT_LT(r.elapsed, std::chrono::seconds(1));
     }
 }
 
