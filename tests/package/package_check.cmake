@@ -41,7 +41,8 @@ expect(Maintainer "${Maintainer}" "${MAINTAINER}")
 expect(Homepage "${Homepage}" "${HOMEPAGE}")
 expect(Section "${Section}" graphics)
 # Versions where the libraries' symbol files give them: dpkg-shlibdeps wrote it.
-foreach(library "libc6 \\(>= " "libx11-6 \\(>= " "libxft2 \\(" libglx0 libopengl0 libglu1-mesa)
+# libxft2 and libfontconfig1 are named by hand: they are loaded, not linked.
+foreach(library "libc6 \\(>= " "libx11-6 \\(>= " libxft2 libfontconfig1 libglx0 libopengl0 libglu1-mesa)
   if(NOT Depends MATCHES "(^|, )${library}")
     message(FATAL_ERROR "Depends names no ${library}: ${Depends}")
   endif()
