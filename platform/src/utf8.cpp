@@ -83,6 +83,13 @@ std::string make_valid(std::string_view text) {
     return out;
 }
 
+std::string_view valid_view(std::string_view text, std::string& storage) {
+    if (is_valid(text))
+        return text;
+    storage = make_valid(text);
+    return storage;
+}
+
 void append(std::string& out, char32_t c) {
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
         c = kReplacement;

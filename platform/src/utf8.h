@@ -25,6 +25,8 @@ Decoded decode(std::string_view text);
 bool is_valid(std::string_view text);
 // `text` with every ill-formed subpart replaced by U+FFFD.
 std::string make_valid(std::string_view text);
+// `text` itself when it is valid; else make_valid(text), kept in `storage`.
+std::string_view valid_view(std::string_view text, std::string& storage);
 void append(std::string& out, char32_t code); // U+FFFD for a surrogate or above U+10FFFF
 // The largest length <= n at which `text` may be cut without splitting a
 // character (n itself when n >= text.size()).

@@ -321,10 +321,7 @@ int text_width(const Font& f, std::string_view utf8) {
         return f.aveCharWidth * static_cast<int>(utf8.size());
     // Measured as Painter::text draws it, broken bytes as U+FFFD (Xft would stop at them).
     std::string valid;
-    if (!plat::utf8::is_valid(utf8)) {
-        valid = plat::utf8::make_valid(utf8);
-        utf8 = valid;
-    }
+    utf8 = plat::utf8::valid_view(utf8, valid);
     int width = 0;
     for (const TextRun& run : text_runs(f, utf8))
         width += run_width(run);

@@ -96,10 +96,7 @@ void Painter::text(const Font& f, int x, int top, std::string_view utf8, COLORRE
         return;
     // Xft would stop at a broken byte, or decode an overlong form as another character.
     std::string valid;
-    if (!plat::utf8::is_valid(utf8)) {
-        valid = plat::utf8::make_valid(utf8);
-        utf8 = valid;
-    }
+    utf8 = plat::utf8::valid_view(utf8, valid);
     XRenderColor rc{static_cast<unsigned short>(GetRValue(color) * 257),
                     static_cast<unsigned short>(GetGValue(color) * 257),
                     static_cast<unsigned short>(GetBValue(color) * 257), 0xFFFF};
