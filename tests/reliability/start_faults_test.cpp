@@ -9,6 +9,8 @@
 #include "reliability.h"
 #include "xvfb.h"
 
+#include <X11/Xutil.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -192,10 +194,57 @@ bool drawnInColour(const std::vector<std::uint32_t>& pixels) {
     return counts.size() >= 2 && most->first != 0;
 }
 
+// The view's pixels as its own colormap shows them: what the screen shows
+// once the window manager installs that colormap for the view.
+std::vector<std::uint32_t> throughOwnColormap(Display* d, ::Window view) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, view, &a);
+    XImage* img = XGetImage(d, view, 0, 0, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (!img)
+        return {};
+    std::vector<unsigned long> raw;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            raw.push_back(XGetPixel(img, x, y));
+    XDestroyImage(img);
+    std::map<unsigned long, std::uint32_t> shown;
+    for (unsigned long p : raw)
+        shown[p] = 0;
+    std::vector<XColor> cells;
+    for (auto& entry : shown) {
+        XColor c{};
+        c.pixel = entry.first;
+        cells.push_back(c);
+    }
+    XQueryColors(d, a.colormap, cells.data(), static_cast<int>(cells.size()));
+    for (const XColor& c : cells)
+        shown[c.pixel] =
+            (std::uint32_t{c.red} >> 8) << 16 | (std::uint32_t{c.green} >> 8) << 8 | c.blue >> 8;
+    std::vector<std::uint32_t> out;
+    out.reserve(raw.size());
+    for (unsigned long p : raw)
+        out.push_back(shown[p]);
+    return out;
+}
+
 // On screens whose colours live in colour cells (8-bit PseudoColor, a
-// DirectColor default visual) menus and boxes show their colours. An 8-bit
-// screen has no OpenGL visual: the binding's error box is what shows.
+// DirectColor default visual) menus and boxes show their colours, and the
+// view the picture a TrueColor screen shows. An 8-bit screen has no OpenGL
+// visual: the binding's error box is what shows.
 TEST_P(StartFaults, ScreensWithColourCellsShowMenusAndBoxesInColour) {
+    constexpr int kViewWidth = 200, kViewHeight = 150;
+    std::vector<std::uint32_t> trueColour;
+    {
+        Program ref(prog().exe, {});
+        ASSERT_TRUE(ref.waitForFrame(caption()));
+        ASSERT_TRUE(ref.setViewSize(kViewWidth, kViewHeight));
+        ASSERT_TRUE(ref.settle());
+        trueColour = ref.x().grab(ref.view());
+        ref.x().close(ref.frame());
+        auto r = ref.finish();
+        ASSERT_TRUE(r.exited && r.status == 0) << r.err;
+    }
     struct Case {
         const char* what;
         std::vector<std::string> serverArgs;
@@ -246,6 +295,10 @@ TEST_P(StartFaults, ScreensWithColourCellsShowMenusAndBoxesInColour) {
             auto listed = p.x().cardinals(p.frame(), "WM_COLORMAP_WINDOWS");
             EXPECT_EQ(listed, (std::vector<long>{static_cast<long>(children[0]),
                                                  static_cast<long>(p.frame())}));
+            ASSERT_TRUE(p.setViewSize(kViewWidth, kViewHeight));
+            EXPECT_TRUE(testsupport::XDriver::waitUntil([&] {
+                return throughOwnColormap(p.x().display(), children[0]) == trueColour;
+            })) << "the view's colours";
         }
         p.x().tap("h", {"Alt_L"});
         p.x().tap("a");
