@@ -295,10 +295,11 @@ public:
     std::vector<Recorded> calls;
 };
 
-// The recorded calls whose windows lie in `area` (root coordinates), drawn
-// on a canvas of the area's size over `background`.
+// The recorded calls whose windows lie in `area` (root coordinates), or
+// only those of window `only`, drawn on a canvas of the area's size over
+// `background`.
 void Replay(const std::vector<Recorded>& calls, const testsupport::XRect& area, COLORREF background,
-            canvas::Canvas& c) {
+            canvas::Canvas& c, ::Window only = 0) {
     c.fill({0, 0, area.width, area.height}, background);
     auto fontOf = [](const plat::ui::Font* f) -> const canvas::Font& {
         for (int points = 1; points <= 30; ++points)
@@ -310,7 +311,8 @@ void Replay(const std::vector<Recorded>& calls, const testsupport::XRect& area, 
     for (const Recorded& r : calls) {
         RECT w{r.window.left - area.x, r.window.top - area.y, r.window.right - area.x,
                r.window.bottom - area.y};
-        if (w.left < 0 || w.top < 0 || w.right > area.width || w.bottom > area.height)
+        if (only ? r.call.win != only
+                 : w.left < 0 || w.top < 0 || w.right > area.width || w.bottom > area.height)
             continue; // another window's call
         c.set_window(w);
         const PaintCall& p = r.call;
@@ -372,6 +374,94 @@ TEST(Canvas, AboutBoxReplayedIsTheSamePicture) {
     Replay(rec.calls, area, plat::ui::dialog_face(), picture);
     Diff d = Compare(shown, picture, {0, 0, area.width, area.height});
     EXPECT_EQ(d.pixels, 0) << d.describe();
+}
+
+LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// The open popup: our only override-redirect window on the screen.
+std::optional<::Window> FindPopup(testsupport::XDriver& x) {
+    for (::Window w : x.children(x.root())) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(x.display(), w, &a) && a.override_redirect)
+            return w;
+    }
+    return std::nullopt;
+}
+
+// Menu 128's File popup open with its first item lit, and the bar with its
+// title open: the popup and the bar's strip replayed.
+TEST(Canvas, OpenMenuReplayedIsTheSamePicture) {
+    static bool registered = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = FrameProc;
+        wc.lpszClassName = "CanvasTestFrame";
+        wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+        return RegisterClass(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    HMENU menu = LoadMenu(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME));
+    HWND frame =
+        CreateWindowEx(0, "CanvasTestFrame", "Canvas menu", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
+                       100, 400, 200, nullptr, menu, nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    Pump();
+    auto titles = plat::ui::bar_titles(frame);
+    ASSERT_FALSE(titles.empty());
+    const int itemHeight = plat::ui::popup_item_height(titles[0].item->children.at(0));
+    ::Window frameWin = plat::xwindow(frame);
+    const int barHeight = plat::menu_bar_height(frame);
+
+    Recorder rec;
+    testsupport::XRect bar, popupArea;
+    ::Window popup = 0;
+    std::vector<std::uint32_t> barShown, popupShown;
+    std::atomic<bool> done{false};
+    {
+        Watchdog dog(std::chrono::seconds(30), "the open menu");
+        Driver driver([&](testsupport::XDriver& x) {
+            testsupport::XRect f = x.geometry(frameWin);
+            const RECT& t = titles[0].rect;
+            x.click(f.x + (t.left + t.right) / 2, f.y + (t.top + t.bottom) / 2);
+            std::optional<::Window> open;
+            testsupport::XDriver::waitUntil([&] { return (open = FindPopup(x)).has_value(); },
+                                            std::chrono::seconds(5));
+            if (open) {
+                popupArea = x.geometry(*open);
+                x.moveTo(popupArea.x + popupArea.width / 2,
+                         popupArea.y + plat::ui::kPopupBorder + itemHeight / 2);
+                if (WaitPainted(x, *open)) {
+                    rec.stopped = true;
+                    popup = *open;
+                    popupShown = x.grab(popupArea);
+                    bar = {f.x, f.y, f.width, barHeight};
+                    barShown = x.grab(bar);
+                }
+            }
+            x.tap("Escape");
+            x.tap("Escape");
+            done = true;
+        });
+        while (!done)
+            Pump();
+    }
+    Pump();
+    DestroyWindow(frame);
+    Pump();
+    ASSERT_NE(popup, ::Window{0}) << "the popup did not open and paint";
+
+    canvas::Canvas popupPicture(popupArea.width, popupArea.height);
+    Replay(rec.calls, popupArea, RGB(255, 0, 255), popupPicture, popup);
+    Diff d = Compare(popupShown, popupPicture, {0, 0, popupArea.width, popupArea.height});
+    EXPECT_EQ(d.pixels, 0) << "popup: " << d.describe();
+
+    testsupport::XRect frameArea = bar;
+    frameArea.height = 200;
+    canvas::Canvas barPicture(frameArea.width, frameArea.height);
+    Replay(rec.calls, frameArea, RGB(255, 0, 255), barPicture, frameWin);
+    d = Compare(barShown, barPicture, {0, 0, bar.width, bar.height});
+    EXPECT_EQ(d.pixels, 0) << "bar: " << d.describe();
 }
 
 } // namespace
