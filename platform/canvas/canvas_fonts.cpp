@@ -108,8 +108,9 @@ FcPattern* request_pattern(const std::string& face, double pixels, const FontSet
 }
 
 // FreeType's load flags and render mode for a matched pattern: no hinting
-// when hinting is off or its style is none; light hinting for the slight
-// style; monochrome targets without antialiasing.
+// when hinting is off or its style is none; the light target for the slight
+// and the medium style (Xft draws medium as slight), the normal one for full
+// hinting; monochrome without antialiasing.
 void choose_flags(FcPattern* p, Face& face) {
     bool antialias = get_bool(p, FC_ANTIALIAS, true);
     int style = get_int(p, FC_HINT_STYLE, FC_HINT_FULL);
@@ -119,7 +120,7 @@ void choose_flags(FcPattern* p, Face& face) {
     if (!antialias) {
         flags |= FT_LOAD_TARGET_MONO;
         face.renderMode = FT_RENDER_MODE_MONO;
-    } else if (style == FC_HINT_SLIGHT) {
+    } else if (style == FC_HINT_SLIGHT || style == FC_HINT_MEDIUM) {
         flags |= FT_LOAD_TARGET_LIGHT;
         face.renderMode = FT_RENDER_MODE_LIGHT;
     } else {

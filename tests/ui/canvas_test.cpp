@@ -14,6 +14,7 @@
 #include "ui/ui.h"
 
 #include <X11/Xutil.h>
+#include <fontconfig/fontconfig.h>
 
 #include <sstream>
 
@@ -260,6 +261,100 @@ TEST(Canvas, EachOperationDrawsAsThePainter) {
         ASSERT_EQ(shown.size(), size_t{kW * kH});
         Diff d = Compare(shown, picture, {0, 0, kW, kH});
         EXPECT_EQ(d.pixels, 0) << d.describe();
+    }
+}
+
+// One fontconfig rule on top of the system's configuration, while it lives:
+// it edits every matched font, so it reaches both painters alike.
+class FontRule {
+public:
+    explicit FontRule(const std::string& edit) : old_(FcConfigReference(nullptr)) {
+        std::string xml = "<?xml version='1.0'?><fontconfig>"
+                          "<include ignore_missing='no'>/etc/fonts/fonts.conf</include>"
+                          "<match target='font'>" +
+                          edit + "</match></fontconfig>";
+        FcConfig* c = FcConfigCreate();
+        ok_ = c &&
+              FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(xml.c_str()),
+                                             FcTrue) &&
+              FcConfigBuildFonts(c) && FcConfigSetCurrent(c); // the current config holds c
+        if (c)
+            FcConfigDestroy(c);
+    }
+    ~FontRule() {
+        FcConfigSetCurrent(old_);
+        FcConfigDestroy(old_);
+    }
+    FontRule(const FontRule&) = delete;
+    FontRule& operator=(const FontRule&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    FcConfig* old_;
+    bool ok_ = false;
+};
+
+// The rendering choices a matched pattern carries, as FreeType load flags
+// and synthesis: each case a rule and a size no other test opens, so both
+// painters open new fonts under it.
+TEST(Canvas, RenderingChoicesOfThePatternDrawAsThePainter) {
+    struct Case {
+        const char* name;
+        std::string edit;
+        int points;
+        bool differs = true; // from the system's choice (slight hinting, antialiased)
+    };
+    auto assign = [](const char* element, const std::string& value) {
+        return std::string("<edit name='") + element + "' mode='assign'>" + value + "</edit>";
+    };
+    const std::string full = assign("hintstyle", "<const>hintfull</const>");
+    const Case cases[] = {
+        {"full hinting", full, 9},
+        {"medium hinting (drawn as slight)", assign("hintstyle", "<const>hintmedium</const>"), 11,
+         false},
+        {"hint style none", assign("hintstyle", "<const>hintnone</const>"), 13},
+        {"no hinting", assign("hinting", "<bool>false</bool>"), 14},
+        {"no antialiasing", assign("antialias", "<bool>false</bool>"), 15},
+        {"autohinter over full hinting", full + assign("autohint", "<bool>true</bool>"), 16},
+        {"emboldened", assign("embolden", "<bool>true</bool>"), 17},
+        {"slanted",
+         assign("matrix", "<matrix><double>1</double><double>0.2</double><double>0</double>"
+                          "<double>1</double></matrix>"),
+         18},
+    };
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), black = RGB(0, 0, 0);
+    constexpr int kW = 300, kH = 40;
+    const char* const kText = "Wavy fjord ÄÖ 0123";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sheet sheet(kW, kH);
+        std::vector<std::uint32_t> shown;
+        {
+            FontRule rule(c.edit);
+            ASSERT_TRUE(rule.ok());
+            EXPECT_EQ(Fonts().text_width(Fonts().font(kFace, c.points), kText),
+                      plat::ui::text_width(plat::ui::font(kFace, c.points), kText));
+            canvas::Canvas picture(kW, kH);
+            CanvasTarget ct(picture, Fonts());
+            auto draw = [&](Target& t) {
+                t.fill({0, 0, kW, kH}, face);
+                t.text(c.points, 3, 2, kText, black);
+            };
+            {
+                PainterTarget pt(sheet.win());
+                draw(pt);
+            }
+            draw(ct);
+            shown = sheet.read();
+            Diff d = Compare(shown, picture, {0, 0, kW, kH});
+            EXPECT_EQ(d.pixels, 0) << d.describe();
+        }
+        // Whether the rule made a difference: without it the same size draws otherwise.
+        canvas::Fonts plain({plat::ui::display_dpi(), FC_RGBA_UNKNOWN});
+        canvas::Canvas usual(kW, kH);
+        usual.fill({0, 0, kW, kH}, face);
+        usual.text(plain.font(kFace, c.points), 3, 2, kText, black);
+        EXPECT_EQ(Compare(shown, usual, {0, 0, kW, kH}).pixels > 0, c.differs);
     }
 }
 
