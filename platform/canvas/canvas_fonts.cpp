@@ -10,6 +10,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_LCD_FILTER_H
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
@@ -26,6 +27,8 @@ struct Face {
     FT_Int32 loadFlags = FT_LOAD_DEFAULT;
     FT_Render_Mode renderMode = FT_RENDER_MODE_NORMAL;
     bool embolden = false;
+    int subpixels = FC_RGBA_NONE; // the order of LCD rendering; none: coverage only
+    FT_LcdFilter lcdFilter = FT_LCD_FILTER_DEFAULT;
     struct Known {
         int advance = 0;
         bool empty = false; // nothing to draw (a space)
@@ -107,13 +110,33 @@ FcPattern* request_pattern(const std::string& face, double pixels, const FontSet
     return p;
 }
 
+bool horizontal(int rgba) {
+    return rgba == FC_RGBA_RGB || rgba == FC_RGBA_BGR;
+}
+
+FT_LcdFilter lcd_filter(int fc) {
+    switch (fc) {
+    case FC_LCD_NONE:
+        return FT_LCD_FILTER_NONE;
+    case FC_LCD_LIGHT:
+        return FT_LCD_FILTER_LIGHT;
+    case FC_LCD_LEGACY:
+        return FT_LCD_FILTER_LEGACY;
+    default:
+        return FT_LCD_FILTER_DEFAULT;
+    }
+}
+
 // FreeType's load flags and render mode for a matched pattern: no hinting
 // when hinting is off or its style is none; the light target for the slight
 // and the medium style (Xft draws medium as slight), the normal one for full
-// hinting; monochrome without antialiasing.
+// hinting, or the LCD one for a subpixel order; monochrome without
+// antialiasing.
 void choose_flags(FcPattern* p, Face& face) {
     bool antialias = get_bool(p, FC_ANTIALIAS, true);
     int style = get_int(p, FC_HINT_STYLE, FC_HINT_FULL);
+    int rgba = get_int(p, FC_RGBA, FC_RGBA_UNKNOWN);
+    bool lcd = antialias && (horizontal(rgba) || rgba == FC_RGBA_VRGB || rgba == FC_RGBA_VBGR);
     FT_Int32 flags = FT_LOAD_DEFAULT;
     if (!get_bool(p, FC_HINTING, true) || style == FC_HINT_NONE)
         flags |= FT_LOAD_NO_HINTING;
@@ -123,11 +146,15 @@ void choose_flags(FcPattern* p, Face& face) {
     } else if (style == FC_HINT_SLIGHT || style == FC_HINT_MEDIUM) {
         flags |= FT_LOAD_TARGET_LIGHT;
         face.renderMode = FT_RENDER_MODE_LIGHT;
+    } else if (lcd) {
+        flags |= horizontal(rgba) ? FT_LOAD_TARGET_LCD : FT_LOAD_TARGET_LCD_V;
     } else {
-        // Subpixel orders would target LCD; this painter draws coverage
-        // only, so an LCD order is drawn as greyscale.
         flags |= FT_LOAD_TARGET_NORMAL;
-        face.renderMode = FT_RENDER_MODE_NORMAL;
+    }
+    if (lcd) {
+        face.subpixels = rgba;
+        face.renderMode = horizontal(rgba) ? FT_RENDER_MODE_LCD : FT_RENDER_MODE_LCD_V;
+        face.lcdFilter = lcd_filter(get_int(p, FC_LCD_FILTER, FC_LCD_DEFAULT));
     }
     if (get_bool(p, FC_AUTOHINT, false))
         flags |= FT_LOAD_FORCE_AUTOHINT;
@@ -137,6 +164,35 @@ void choose_flags(FcPattern* p, Face& face) {
         flags |= FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
     face.loadFlags = flags;
     face.embolden = get_bool(p, FC_EMBOLDEN, false);
+}
+
+// An LCD bitmap (three samples a pixel, across or down) as a component-alpha
+// a8r8g8b8 image in the subpixel order given.
+pixman_image_t* argb_image(const FT_Bitmap& b, int order) {
+    bool across = horizontal(order);
+    int w = static_cast<int>(b.width) / (across ? 3 : 1);
+    int h = static_cast<int>(b.rows) / (across ? 1 : 3);
+    if (w <= 0 || h <= 0)
+        return nullptr;
+    pixman_image_t* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0);
+    if (!img)
+        return nullptr;
+    bool reversed = order == FC_RGBA_BGR || order == FC_RGBA_VBGR;
+    auto* out = reinterpret_cast<std::uint8_t*>(pixman_image_get_data(img));
+    int stride = pixman_image_get_stride(img);
+    for (int y = 0; y < h; ++y) {
+        auto* dst = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            auto sample = [&](int k) -> std::uint32_t {
+                int row = across ? y : 3 * y + k, col = across ? 3 * x + k : x;
+                return b.buffer[static_cast<std::ptrdiff_t>(row) * b.pitch + col];
+            };
+            std::uint32_t r = sample(reversed ? 2 : 0), g = sample(1),
+                          bl = sample(reversed ? 0 : 2);
+            dst[x] = (g << 24) | (r << 16) | (g << 8) | bl;
+        }
+    }
+    return img;
 }
 
 // A bitmap FreeType rendered as an a8 image (null for an empty one).
@@ -333,8 +389,14 @@ int Fonts::glyph(Face& face, unsigned index, const void** image) {
     // Advances in whole pixels, rounded, so every glyph starts on a pixel.
     k.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     pixman_image_t* img = nullptr;
+    bool lcd = face.subpixels != FC_RGBA_NONE;
+    if (lcd)
+        FT_Library_SetLcdFilter(ft_library(library_), face.lcdFilter);
     if (slot->format == FT_GLYPH_FORMAT_BITMAP || FT_Render_Glyph(slot, face.renderMode) == 0)
-        img = a8_image(slot->bitmap);
+        img = lcd && slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY &&
+                      slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO
+                  ? argb_image(slot->bitmap, face.subpixels)
+                  : a8_image(slot->bitmap);
     k.empty = img == nullptr;
     if (img) {
         *image = pixman_glyph_cache_insert(cache_, &face, glyph_key(index), -slot->bitmap_left,
@@ -382,8 +444,10 @@ void Fonts::draw(pixman_image_t* dest, pixman_image_t* source, const Font& f, in
             continue;
         pixman_box32_t box{};
         pixman_glyph_get_extents(cache_, static_cast<int>(glyphs.size()), glyphs.data(), &box);
-        pixman_composite_glyphs(PIXMAN_OP_OVER, source, dest, PIXMAN_a8, 0, 0, box.x1, box.y1,
-                                box.x1, box.y1, box.x2 - box.x1, box.y2 - box.y1, cache_,
+        pixman_format_code_t mask =
+            run.face->subpixels != FC_RGBA_NONE ? PIXMAN_a8r8g8b8 : PIXMAN_a8;
+        pixman_composite_glyphs(PIXMAN_OP_OVER, source, dest, mask, 0, 0, box.x1, box.y1, box.x1,
+                                box.y1, box.x2 - box.x1, box.y2 - box.y1, cache_,
                                 static_cast<int>(glyphs.size()), glyphs.data());
     }
 }

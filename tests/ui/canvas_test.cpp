@@ -321,6 +321,13 @@ TEST(Canvas, RenderingChoicesOfThePatternDrawAsThePainter) {
          assign("matrix", "<matrix><double>1</double><double>0.2</double><double>0</double>"
                           "<double>1</double></matrix>"),
          18},
+        {"subpixels RGB", assign("rgba", "<const>rgb</const>"), 19},
+        {"subpixels BGR, full hinting", full + assign("rgba", "<const>bgr</const>"), 20},
+        {"subpixels down, light LCD filter",
+         assign("rgba", "<const>vrgb</const>") + assign("lcdfilter", "<const>lcdlight</const>"),
+         21},
+        {"subpixels RGB, no LCD filter",
+         assign("rgba", "<const>rgb</const>") + assign("lcdfilter", "<const>lcdnone</const>"), 22},
     };
     const COLORREF face = GetSysColor(COLOR_BTNFACE), black = RGB(0, 0, 0);
     constexpr int kW = 300, kH = 40;
