@@ -252,9 +252,6 @@ Fonts::~Fonts() {
             FcPatternDestroy(list->request);
     }
     for (auto& face : faces_) {
-        if (cache_)
-            for (auto& [index, known] : face->glyphs)
-                pixman_glyph_cache_remove(cache_, face.get(), glyph_key(index));
         FT_Done_Face(face->ft);
         FcPatternDestroy(face->pattern);
     }
