@@ -403,11 +403,9 @@ public:
 void Replay(const std::vector<Recorded>& calls, const testsupport::XRect& area, COLORREF background,
             canvas::Canvas& c, ::Window only = 0) {
     c.fill({0, 0, area.width, area.height}, background);
+    // The menus and the About box draw in one font, the template's.
     auto fontOf = [](const plat::ui::Font* f) -> const canvas::Font& {
-        for (int points = 1; points <= 30; ++points)
-            if (&plat::ui::font(kFace, points) == f)
-                return Fonts().font(kFace, points);
-        ADD_FAILURE() << "a font the replay does not know";
+        EXPECT_EQ(f, &plat::ui::font(kFace, 8)) << "a font the replay does not know";
         return Fonts().font(kFace, 8);
     };
     for (const Recorded& r : calls) {
