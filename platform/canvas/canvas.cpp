@@ -68,10 +68,11 @@ void Canvas::fill(const RECT& r, COLORREF color) {
     RECT p = placed(r);
     if (!image_ || p.right <= p.left || p.bottom <= p.top)
         return;
-    std::uint32_t rgb = rgb_of(color);
-    for (LONG y = p.top; y < p.bottom; ++y)
-        for (LONG x = p.left; x < p.right; ++x)
-            put(static_cast<int>(x), static_cast<int>(y), rgb);
+    pixman_fill(pixman_image_get_data(image_),
+                pixman_image_get_stride(image_) / static_cast<int>(sizeof(std::uint32_t)), 32,
+                static_cast<int>(p.left), static_cast<int>(p.top),
+                static_cast<int>(p.right - p.left), static_cast<int>(p.bottom - p.top),
+                rgb_of(color));
 }
 
 void Canvas::frame(const RECT& r, COLORREF color) {
