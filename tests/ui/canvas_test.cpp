@@ -332,6 +332,10 @@ TEST(Canvas, RenderingChoicesOfThePatternDrawAsThePainter) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE), black = RGB(0, 0, 0);
     constexpr int kW = 300, kH = 40;
     const char* const kText = "Wavy fjord ÄÖ 0123";
+    // The fonts both sides keep for the other tests open before any rule:
+    // the layer opens its default font with the first font asked for.
+    for (int points : {8, 10, 12})
+        EXPECT_EQ(Fonts().font(kFace, points).ascent, plat::ui::font(kFace, points).ascent);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sheet sheet(kW, kH);
@@ -443,37 +447,44 @@ void Replay(const std::vector<Recorded>& calls, const testsupport::XRect& area, 
     c.set_window({0, 0, area.width, area.height});
 }
 
+// In the 3D look and the flat one (frames for bevels, the window colour).
 TEST(Canvas, AboutBoxReplayedIsTheSamePicture) {
-    Owner owner;
-    Recorder rec;
-    testsupport::XRect area;
-    std::vector<std::uint32_t> shown;
-    Watchdog dog(std::chrono::seconds(30), "the About box");
-    {
-        Driver driver([&](testsupport::XDriver& x) {
-            auto win = WaitForDialog(x, "About Vantric4");
-            rec.stopped = true;
-            if (win) {
-                area = x.geometry(*win);
-                shown = x.grab(area);
-            }
-            x.tap("Escape");
-        });
-        DialogBoxParam(
-            GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_ABOUTBOX), owner.hwnd(),
-            [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR { return msg == WM_INITDIALOG; }, 0);
+    for (bool look3d : {true, false}) {
+        SCOPED_TRACE(look3d ? "3D look" : "flat look");
+        Enable3dLook(look3d);
+        Owner owner;
+        Recorder rec;
+        testsupport::XRect area;
+        std::vector<std::uint32_t> shown;
+        Watchdog dog(std::chrono::seconds(30), "the About box");
+        {
+            Driver driver([&](testsupport::XDriver& x) {
+                auto win = WaitForDialog(x, "About Vantric4");
+                rec.stopped = true;
+                if (win) {
+                    area = x.geometry(*win);
+                    shown = x.grab(area);
+                }
+                x.tap("Escape");
+            });
+            DialogBoxParam(
+                GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_ABOUTBOX), owner.hwnd(),
+                [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR { return msg == WM_INITDIALOG; }, 0);
+        }
+        ASSERT_FALSE(shown.empty());
+        auto has = [&](PaintCall::Op op) {
+            return std::any_of(rec.calls.begin(), rec.calls.end(),
+                               [&](const Recorded& r) { return r.call.op == op; });
+        };
+        EXPECT_TRUE(has(PaintCall::Op::Label) && has(PaintCall::Op::Image) &&
+                    has(look3d ? PaintCall::Op::Bevel : PaintCall::Op::Frame))
+            << "the texts, the icon and the button were recorded";
+        canvas::Canvas picture(area.width, area.height);
+        Replay(rec.calls, area, plat::ui::dialog_face(), picture);
+        Diff d = Compare(shown, picture, {0, 0, area.width, area.height});
+        EXPECT_EQ(d.pixels, 0) << d.describe();
     }
-    ASSERT_FALSE(shown.empty());
-    auto has = [&](PaintCall::Op op) {
-        return std::any_of(rec.calls.begin(), rec.calls.end(),
-                           [&](const Recorded& r) { return r.call.op == op; });
-    };
-    EXPECT_TRUE(has(PaintCall::Op::Label) && has(PaintCall::Op::Image) && has(PaintCall::Op::Bevel))
-        << "the texts, the icon and the button were recorded";
-    canvas::Canvas picture(area.width, area.height);
-    Replay(rec.calls, area, plat::ui::dialog_face(), picture);
-    Diff d = Compare(shown, picture, {0, 0, area.width, area.height});
-    EXPECT_EQ(d.pixels, 0) << d.describe();
+    Enable3dLook(TRUE);
 }
 
 LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
