@@ -33,10 +33,13 @@ struct Font {
     int height() const { return ascent + descent; }
 };
 
-// What a display tells the text renderer beyond the fonts themselves.
+// What a display tells the text renderer beyond the fonts themselves, as
+// defaults for what fontconfig's rules leave unset (Xft takes the same from
+// a display's X resources and its subpixel order).
 struct FontSettings {
     double dpi = 96;
-    // FC_RGBA of the output; unknown (0) draws greyscale glyphs.
+    // The output's subpixel order as FC_RGBA; a horizontal or vertical order
+    // draws LCD glyphs, unknown (0) greyscale ones.
     int rgba = 0;
 };
 
