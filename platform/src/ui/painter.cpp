@@ -6,6 +6,7 @@
 #include "utf8.h"
 
 #include "ui/font_libs.h"
+#include "ui/paint_record.h"
 
 #include <X11/Xutil.h>
 
@@ -13,6 +14,45 @@
 #include <cstring>
 
 namespace plat::ui {
+
+namespace {
+
+struct Recording {
+    PaintSink sink;
+    int depth = 0; // calls under way; only the outermost is handed on
+};
+Recording& recording() {
+    static Recording r;
+    return r;
+}
+
+// Hands the call that `describe` makes to the sink, when there is one and
+// this call is not inside another.
+class Recorded {
+public:
+    template <typename Describe> explicit Recorded(Describe describe) {
+        Recording& r = recording();
+        if (r.sink && r.depth == 0)
+            r.sink(describe());
+        ++r.depth;
+    }
+    ~Recorded() { --recording().depth; }
+    Recorded(const Recorded&) = delete;
+    Recorded& operator=(const Recorded&) = delete;
+};
+
+PaintCall call(PaintCall::Op op, ::Window win) {
+    PaintCall c;
+    c.op = op;
+    c.win = win;
+    return c;
+}
+
+} // namespace
+
+void set_paint_sink(PaintSink sink) {
+    recording().sink = std::move(sink);
+}
 
 Painter::Painter(::Window win) : win_(win) {
     Display* d = display();
@@ -47,6 +87,12 @@ unsigned long Painter::pixel(COLORREF color) const {
 }
 
 void Painter::fill(const RECT& r, COLORREF color) {
+    Recorded rec([&] {
+        PaintCall c = call(PaintCall::Op::Fill, win_);
+        c.rect = r;
+        c.color = color;
+        return c;
+    });
     if (!gc_ || r.right <= r.left || r.bottom <= r.top)
         return;
     XSetForeground(display(), gc_, pixel(color));
@@ -55,6 +101,12 @@ void Painter::fill(const RECT& r, COLORREF color) {
 }
 
 void Painter::frame(const RECT& r, COLORREF color) {
+    Recorded rec([&] {
+        PaintCall c = call(PaintCall::Op::Frame, win_);
+        c.rect = r;
+        c.color = color;
+        return c;
+    });
     fill({r.left, r.top, r.right, r.top + 1}, color);
     fill({r.left, r.bottom - 1, r.right, r.bottom}, color);
     fill({r.left, r.top, r.left + 1, r.bottom}, color);
@@ -62,6 +114,12 @@ void Painter::frame(const RECT& r, COLORREF color) {
 }
 
 void Painter::bevel(const RECT& r, bool raised) {
+    Recorded rec([&] {
+        PaintCall c = call(PaintCall::Op::Bevel, win_);
+        c.rect = r;
+        c.raised = raised;
+        return c;
+    });
     // Outer ring: light/dark; inner ring: face-light/shadow, as the classic 3D look.
     COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
     COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), dark = RGB(0, 0, 0);
@@ -78,6 +136,12 @@ void Painter::bevel(const RECT& r, bool raised) {
 }
 
 void Painter::dotted_frame(const RECT& r, COLORREF color) {
+    Recorded rec([&] {
+        PaintCall c = call(PaintCall::Op::DottedFrame, win_);
+        c.rect = r;
+        c.color = color;
+        return c;
+    });
     for (LONG x = r.left; x < r.right; x += 2) {
         fill({x, r.top, x + 1, r.top + 1}, color);
         fill({x, r.bottom - 1, x + 1, r.bottom}, color);
@@ -89,6 +153,15 @@ void Painter::dotted_frame(const RECT& r, COLORREF color) {
 }
 
 void Painter::text(const Font& f, int x, int top, std::string_view utf8, COLORREF color) {
+    Recorded rec([&] {
+        PaintCall c = call(PaintCall::Op::Text, win_);
+        c.font = &f;
+        c.x = x;
+        c.y = top;
+        c.text = utf8;
+        c.color = color;
+        return c;
+    });
     if (!gc_ || !f.xft || utf8.empty())
         return;
     // Made for the first text only: a paint with none needs nothing of Xft.
@@ -115,6 +188,17 @@ void Painter::text(const Font& f, int x, int top, std::string_view utf8, COLORRE
 }
 
 void Painter::label(const Font& f, int x, int top, const Label& l, COLORREF color) {
+    Recorded rec([&] {
+        PaintCall c = call(PaintCall::Op::Label, win_);
+        c.font = &f;
+        c.x = x;
+        c.y = top;
+        c.text = l.text;
+        c.mnemonicAt = l.mnemonicAt;
+        c.mnemonicLength = l.mnemonicLength;
+        c.color = color;
+        return c;
+    });
     text(f, x, top, l.text, color);
     if (l.mnemonicAt == std::string::npos || !f.xft)
         return;
@@ -126,6 +210,14 @@ void Painter::label(const Font& f, int x, int top, const Label& l, COLORREF colo
 }
 
 void Painter::image(int x, int y, const res::IconImage& image, COLORREF background) {
+    Recorded rec([&] {
+        PaintCall c = call(PaintCall::Op::Image, win_);
+        c.x = x;
+        c.y = y;
+        c.image = &image;
+        c.color = background;
+        return c;
+    });
     if (!gc_ || image.width <= 0 || image.height <= 0 || depth_ < 15)
         return;
     Display* d = display();

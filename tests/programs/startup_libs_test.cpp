@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+// What the programs load at start: the dynamic loader's list for each real
+// executable holds no font, glyph or software-raster library. Those come
+// after the first frame (Xft and fontconfig, dlopen'd) or never (FreeType
+// and pixman behind the software painter, which only its tests link).
+#include <gtest/gtest.h>
+
+#include "process.h"
+
+namespace {
+
+TEST(StartUp, ProgramsLoadNoFontOrRasterLibrary) {
+    for (const char* exe : {VANTRIC4_EXE, VANTRIC2_EXE}) {
+        SCOPED_TRACE(exe);
+        // The loader lists what it maps and stops before the program runs.
+        testsupport::Child child({exe}, {{"LD_TRACE_LOADED_OBJECTS", "1"}});
+        testsupport::ChildResult r = child.wait(std::chrono::seconds(20));
+        ASSERT_TRUE(r.exited && r.status == 0) << r.err;
+        ASSERT_NE(r.out.find("libX11.so"), std::string::npos) << r.out;
+        for (const char* lib : {"libfreetype", "libpixman", "libfontconfig", "libXft"})
+            EXPECT_EQ(r.out.find(lib), std::string::npos) << lib << " in\n" << r.out;
+    }
+}
+
+} // namespace
