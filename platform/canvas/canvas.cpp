@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "res/parsed.h"
+#include "ui/shapes.h"
 
 #include <algorithm>
 
@@ -76,37 +77,15 @@ void Canvas::fill(const RECT& r, COLORREF color) {
 }
 
 void Canvas::frame(const RECT& r, COLORREF color) {
-    fill({r.left, r.top, r.right, r.top + 1}, color);
-    fill({r.left, r.bottom - 1, r.right, r.bottom}, color);
-    fill({r.left, r.top, r.left + 1, r.bottom}, color);
-    fill({r.right - 1, r.top, r.right, r.bottom}, color);
+    ui::shapes::frame(*this, r, color);
 }
 
 void Canvas::bevel(const RECT& r, bool raised) {
-    // Outer ring: light/dark; inner ring: face-light/shadow, as the classic 3D look.
-    COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
-    COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), dark = RGB(0, 0, 0);
-    COLORREF outerTL = raised ? light : shadow, outerBR = raised ? dark : light;
-    COLORREF innerTL = raised ? face : dark, innerBR = raised ? shadow : face;
-    auto ring = [&](const RECT& q, COLORREF tl, COLORREF br) {
-        fill({q.left, q.top, q.right - 1, q.top + 1}, tl);
-        fill({q.left, q.top, q.left + 1, q.bottom - 1}, tl);
-        fill({q.left, q.bottom - 1, q.right, q.bottom}, br);
-        fill({q.right - 1, q.top, q.right, q.bottom}, br);
-    };
-    ring(r, outerTL, outerBR);
-    ring({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, innerTL, innerBR);
+    ui::shapes::bevel(*this, r, raised);
 }
 
 void Canvas::dotted_frame(const RECT& r, COLORREF color) {
-    for (LONG x = r.left; x < r.right; x += 2) {
-        fill({x, r.top, x + 1, r.top + 1}, color);
-        fill({x, r.bottom - 1, x + 1, r.bottom}, color);
-    }
-    for (LONG y = r.top; y < r.bottom; y += 2) {
-        fill({r.left, y, r.left + 1, y + 1}, color);
-        fill({r.right - 1, y, r.right, y + 1}, color);
-    }
+    ui::shapes::dotted_frame(*this, r, color);
 }
 
 void Canvas::text(const Font& f, int x, int top, std::string_view utf8, COLORREF color) {
@@ -128,18 +107,14 @@ void Canvas::label(const Font& f, int x, int top, std::string_view text, Mnemoni
     this->text(f, x, top, text, color);
     if (m.at == std::string::npos || !f.face || !f.owner)
         return;
-    int from = x + f.owner->text_width(f, text.substr(0, m.at));
-    int to = x + f.owner->text_width(f, text.substr(0, m.at + m.length));
-    int y = top + f.ascent + std::max(1, f.descent / 2);
-    fill({from, y, std::max(to, from + 1), y + 1}, color);
+    fill(ui::shapes::underline(text, m.at, m.length, x, top, f.ascent, f.descent,
+                               [&f](std::string_view s) { return f.owner->text_width(f, s); }),
+         color);
 }
 
 void Canvas::image(int x, int y, const res::IconImage& image, COLORREF background) {
     if (!image_ || image.width <= 0 || image.height <= 0)
         return;
-    auto blend = [](unsigned over, unsigned under, unsigned alpha) {
-        return (over * alpha + under * (255 - alpha) + 127) / 255;
-    };
     for (int row = 0; row < image.height; ++row)
         for (int col = 0; col < image.width; ++col) {
             LONG px = x + col + window_.left, py = y + row + window_.top;
@@ -149,11 +124,8 @@ void Canvas::image(int x, int y, const res::IconImage& image, COLORREF backgroun
             std::uint32_t argb =
                 image.argb[static_cast<size_t>(row) * static_cast<size_t>(image.width) +
                            static_cast<size_t>(col)];
-            unsigned a = argb >> 24;
             put(static_cast<int>(px), static_cast<int>(py),
-                (blend((argb >> 16) & 0xFF, GetRValue(background), a) << 16) |
-                    (blend((argb >> 8) & 0xFF, GetGValue(background), a) << 8) |
-                    blend(argb & 0xFF, GetBValue(background), a));
+                rgb_of(ui::shapes::blend(argb, background)));
         }
 }
 

@@ -7,6 +7,7 @@
 
 #include "ui/font_libs.h"
 #include "ui/paint_record.h"
+#include "ui/shapes.h"
 
 #include <X11/Xutil.h>
 
@@ -107,10 +108,7 @@ void Painter::frame(const RECT& r, COLORREF color) {
         c.color = color;
         return c;
     });
-    fill({r.left, r.top, r.right, r.top + 1}, color);
-    fill({r.left, r.bottom - 1, r.right, r.bottom}, color);
-    fill({r.left, r.top, r.left + 1, r.bottom}, color);
-    fill({r.right - 1, r.top, r.right, r.bottom}, color);
+    shapes::frame(*this, r, color);
 }
 
 void Painter::bevel(const RECT& r, bool raised) {
@@ -120,19 +118,7 @@ void Painter::bevel(const RECT& r, bool raised) {
         c.raised = raised;
         return c;
     });
-    // Outer ring: light/dark; inner ring: face-light/shadow, as the classic 3D look.
-    COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), face = GetSysColor(COLOR_BTNFACE);
-    COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), dark = RGB(0, 0, 0);
-    COLORREF outerTL = raised ? light : shadow, outerBR = raised ? dark : light;
-    COLORREF innerTL = raised ? face : dark, innerBR = raised ? shadow : face;
-    auto ring = [&](const RECT& q, COLORREF tl, COLORREF br) {
-        fill({q.left, q.top, q.right - 1, q.top + 1}, tl);
-        fill({q.left, q.top, q.left + 1, q.bottom - 1}, tl);
-        fill({q.left, q.bottom - 1, q.right, q.bottom}, br);
-        fill({q.right - 1, q.top, q.right, q.bottom}, br);
-    };
-    ring(r, outerTL, outerBR);
-    ring({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, innerTL, innerBR);
+    shapes::bevel(*this, r, raised);
 }
 
 void Painter::dotted_frame(const RECT& r, COLORREF color) {
@@ -142,14 +128,7 @@ void Painter::dotted_frame(const RECT& r, COLORREF color) {
         c.color = color;
         return c;
     });
-    for (LONG x = r.left; x < r.right; x += 2) {
-        fill({x, r.top, x + 1, r.top + 1}, color);
-        fill({x, r.bottom - 1, x + 1, r.bottom}, color);
-    }
-    for (LONG y = r.top; y < r.bottom; y += 2) {
-        fill({r.left, y, r.left + 1, y + 1}, color);
-        fill({r.right - 1, y, r.right, y + 1}, color);
-    }
+    shapes::dotted_frame(*this, r, color);
 }
 
 void Painter::text(const Font& f, int x, int top, std::string_view utf8, COLORREF color) {
@@ -202,11 +181,9 @@ void Painter::label(const Font& f, int x, int top, const Label& l, COLORREF colo
     text(f, x, top, l.text, color);
     if (l.mnemonicAt == std::string::npos || !f.xft)
         return;
-    std::string_view all = l.text;
-    int from = x + text_width(f, all.substr(0, l.mnemonicAt));
-    int to = x + text_width(f, all.substr(0, l.mnemonicAt + l.mnemonicLength));
-    int y = top + f.ascent + std::max(1, f.descent / 2);
-    fill({from, y, std::max(to, from + 1), y + 1}, color);
+    fill(shapes::underline(l.text, l.mnemonicAt, l.mnemonicLength, x, top, f.ascent, f.descent,
+                           [&f](std::string_view s) { return text_width(f, s); }),
+         color);
 }
 
 void Painter::image(int x, int y, const res::IconImage& image, COLORREF background) {
@@ -232,19 +209,12 @@ void Painter::image(int x, int y, const res::IconImage& image, COLORREF backgrou
         XDestroyImage(img);
         return;
     }
-    auto blend = [](unsigned over, unsigned under, unsigned alpha) {
-        return (over * alpha + under * (255 - alpha) + 127) / 255;
-    };
     for (int row = 0; row < image.height; ++row)
         for (int col = 0; col < image.width; ++col) {
             std::uint32_t argb =
                 image.argb[static_cast<size_t>(row) * static_cast<size_t>(image.width) +
                            static_cast<size_t>(col)];
-            unsigned a = argb >> 24;
-            COLORREF c = RGB(blend((argb >> 16) & 0xFF, GetRValue(background), a),
-                             blend((argb >> 8) & 0xFF, GetGValue(background), a),
-                             blend(argb & 0xFF, GetBValue(background), a));
-            XPutPixel(img, col, row, pixel(c));
+            XPutPixel(img, col, row, pixel(shapes::blend(argb, background)));
         }
     XPutImage(d, win_, gc_, img, 0, 0, x, y, static_cast<unsigned>(image.width),
               static_cast<unsigned>(image.height));
