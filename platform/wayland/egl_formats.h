@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// The Wayland backend's pixel formats: the EGL configs of a display that
+// draw OpenGL into a window, as the format records of gl/ranking.h, so that
+// DescribePixelFormat's description and ChoosePixelFormat's ranking are the
+// ones the X11 backend gives its GLX configs.
+//
+// EGL has no single-buffered window: a window surface always draws into a
+// back buffer and shows it when it is swapped. Each config therefore gives
+// two formats, double-buffered and single-buffered; a window with the
+// single-buffered one is presented when its paint ends, so a program that
+// only flushes still shows its picture.
+//
+// Numbering, from 1: the configs in the order of their EGL_CONFIG_ID, each
+// as its double-buffered format then its single-buffered one. eglGetConfigs
+// promises no order, while a config's id is its driver's fixed name for it,
+// so a program that keeps a format number gets the same format on every run
+// with the same driver. GLX numbers its configs in glXChooseFBConfig's
+// sorted order instead; the numbers differ between the backends, what the
+// ranking chooses for a request does not.
+#pragma once
+
+#include "gl/ranking.h"
+
+#include <EGL/egl.h>
+
+#include <optional>
+#include <vector>
+
+namespace plat::wl {
+
+class EglFormats {
+public:
+    // Reads the configs of an initialised display; none if it has none.
+    explicit EglFormats(EGLDisplay display);
+
+    int count() const { return static_cast<int>(records_.size()); }
+    const gl::FormatRecord* record(int index) const; // null out of range
+    EGLConfig config(int index) const;               // null out of range
+    // Whether the display's driver draws in software (Mesa's llvmpipe does).
+    bool software() const { return software_; }
+
+    // DescribePixelFormat's descriptor; none for an index out of range.
+    std::optional<PIXELFORMATDESCRIPTOR> describe(int index) const;
+    // ChoosePixelFormat's answer: the best format's index, 0 when none is possible.
+    int choose(const PIXELFORMATDESCRIPTOR& request) const;
+
+private:
+    std::vector<gl::FormatRecord> records_; // index - 1
+    std::vector<EGLConfig> configs_;        // index - 1
+    bool software_ = false;
+};
+
+} // namespace plat::wl
