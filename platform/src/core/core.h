@@ -131,7 +131,6 @@ void forget_keys();                  // the display closes: no key is down, no c
 void set_top_level_properties(const Wnd& w);
 void set_name_properties(const Wnd& w);
 void set_show_state(const Wnd& w, int cmdShow); // maximised or minimised, for the WM
-Atom atom(const char* name);
 
 // DefWindowProc hooks and other parts' hooks (defproc.cpp, window.cpp).
 bool run_xevent_hooks(XEvent& event);

@@ -3,6 +3,7 @@
 // event type. The X window of every event is looked up in one table; events
 // on X windows that are not ours (and that no hook took) are dropped.
 #include "core.h"
+#include "session.h"
 
 #include <cerrno>
 #include <deque>
@@ -219,18 +220,18 @@ void on_focus(const XFocusChangeEvent& e) {
 }
 
 void on_client_message(const XClientMessageEvent& e) {
-    if (e.message_type != atom("WM_PROTOCOLS") || e.format != 32)
+    if (e.message_type != session().atoms.WM_PROTOCOLS || e.format != 32)
         return;
     HWND hwnd = hwnd_from_xwindow(e.window);
     if (!hwnd)
         return;
     auto protocol = static_cast<Atom>(e.data.l[0]);
-    if (protocol == atom("WM_DELETE_WINDOW")) {
+    if (protocol == session().atoms.WM_DELETE_WINDOW) {
         // The close box belongs to top-level windows; any client can send
         // this to a child window, which must not close for it.
         if (mapped_top_level(hwnd) && takes_input(hwnd))
             queue_input({hwnd, WM_CLOSE, 0, 0, now_ms(), g_pointer});
-    } else if (protocol == atom("_NET_WM_PING")) {
+    } else if (protocol == session().atoms._NET_WM_PING) {
         // Hand the ping back to the root window: we are alive.
         Display* d = display();
         XEvent reply{};

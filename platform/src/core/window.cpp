@@ -4,6 +4,7 @@
 // calls a window procedure looks the record up again afterwards, because the
 // procedure may have destroyed the window.
 #include "core.h"
+#include "session.h"
 
 #include <algorithm>
 #include <climits>
@@ -92,7 +93,7 @@ void list_colormap_windows(HWND topLevel) {
     collect(collect, topLevel);
     Display* d = display();
     if (listed.empty()) {
-        XDeleteProperty(d, top->xwin, atom("WM_COLORMAP_WINDOWS"));
+        XDeleteProperty(d, top->xwin, session().atoms.WM_COLORMAP_WINDOWS);
         return;
     }
     listed.push_back(top->xwin);

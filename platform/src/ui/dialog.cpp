@@ -13,6 +13,7 @@
 // Default handling when the dialog procedure does not take a message:
 // WM_COMMAND IDOK or IDCANCEL ends the dialog with that id; the close box
 // (WM_CLOSE) is WM_COMMAND IDCANCEL.
+#include "session.h"
 #include "ui/ui.h"
 
 #include <X11/Xatom.h>
@@ -124,13 +125,9 @@ void register_dialog_class() {
     RegisterClass(&wc);
 }
 
-void set_atoms(::Window win, const char* property, std::initializer_list<const char*> names) {
-    Display* d = display();
-    std::vector<Atom> atoms;
-    for (const char* n : names)
-        atoms.push_back(XInternAtom(d, n, False));
-    XChangeProperty(d, win, XInternAtom(d, property, False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+void set_atom(::Window win, Atom property, Atom value) {
+    XChangeProperty(display(), win, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&value), 1);
 }
 
 // A transient, modal dialog of a fixed size, for the window manager: no
@@ -140,14 +137,15 @@ void set_atoms(::Window win, const char* property, std::initializer_list<const c
 void set_dialog_properties(HWND dialog, int x, int y, int width, int height) {
     ::Window win = xwindow(dialog);
     Display* d = display();
-    set_atoms(win, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DIALOG"});
-    set_atoms(win, "_NET_WM_STATE", {"_NET_WM_STATE_MODAL"});
+    const Atoms& atoms = session().atoms;
+    set_atom(win, atoms._NET_WM_WINDOW_TYPE, atoms._NET_WM_WINDOW_TYPE_DIALOG);
+    set_atom(win, atoms._NET_WM_STATE, atoms._NET_WM_STATE_MODAL);
     // flags: functions and decorations given; functions: move, close;
     // decorations: border, title, menu.
     constexpr long kFunctions = 1, kDecorations = 2, kMove = 4, kClose = 32;
     constexpr long kBorder = 2, kTitle = 8, kMenu = 16;
     long motif[5] = {kFunctions | kDecorations, kMove | kClose, kBorder | kTitle | kMenu, 0, 0};
-    Atom motifHints = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    Atom motifHints = atoms._MOTIF_WM_HINTS;
     XChangeProperty(d, win, motifHints, motifHints, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(motif), 5);
     if (XSizeHints* hints = XAllocSizeHints()) {

@@ -4,6 +4,7 @@
 // height and then 32-bit ARGB pixels, for each image; the big icon's images
 // first, then those of the small one in sizes not yet there. The answer is
 // the icon handle given before for that kind.
+#include "session.h"
 #include "ui/ui.h"
 
 #include <X11/Xatom.h>
@@ -36,7 +37,7 @@ void publish(HWND hwnd, const WindowIcons& icons) {
                 data.push_back(static_cast<long>(argb));
         }
     Display* d = display();
-    Atom property = XInternAtom(d, "_NET_WM_ICON", False);
+    Atom property = session().atoms._NET_WM_ICON;
     if (data.empty())
         XDeleteProperty(d, xwindow(hwnd), property);
     else
