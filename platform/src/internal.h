@@ -137,7 +137,7 @@ enum HandleTag : unsigned {
 };
 
 // --- windows (core) ---
-::Window xwindow(HWND hwnd);          // 0 for a bad handle
+::Window xwindow(HWND hwnd);          // 0 for a bad handle; also from a test's driver thread
 HWND hwnd_from_xwindow(::Window win); // null when the X window is not ours
 HWND top_level_of(HWND hwnd);         // itself for a top-level window; null for a bad handle
 bool is_mapped(HWND hwnd);
