@@ -98,7 +98,6 @@ bool brush_color(HBRUSH brush, COLORREF* color);
 void queue_input(const MSG& msg); // merges consecutive mouse moves
 void queue_front(const MSG& msg); // next to be retrieved (TranslateMessage's characters)
 bool queue_has_messages();
-void clear_queue();      // the display closes: nothing queued may reach the next one
 bool input_queued();     // a key or mouse message waits in the queue
 bool move_queued_last(); // the queue ends with a mouse move, which the next one may replace
 void drop_messages_for(HWND hwnd);

@@ -924,7 +924,6 @@ void PlatformCloseDisplay() {
         return;
     destroy_all_windows();
     // X reuses window ids on a new connection: nothing of this one may reach it.
-    clear_queue();
     forget_events();
     forget_keys();
     close_connection();
