@@ -119,12 +119,10 @@ HWND capture_window();
 void process_pending_events(bool allInput);
 void wait_for_events(); // blocks until an event arrives
 POINT last_pointer();   // screen position of the last pointer event
-void forget_events();   // the display closes: held input and pointer state go
 
 // Keyboard (keyboard.cpp).
 void translate_key(const XKeyEvent& event, HWND target);
 void enable_detectable_autorepeat(); // key repeat sends presses only
-void forget_keys();                  // the display closes: no key is down, no character waits
 
 // Top-level window properties (props.cpp).
 void set_top_level_properties(const Wnd& w);

@@ -923,8 +923,7 @@ void PlatformCloseDisplay() {
     if (!display())
         return;
     destroy_all_windows();
-    // X reuses window ids on a new connection: nothing of this one may reach it.
-    forget_events();
-    forget_keys();
+    // X reuses window ids on a new connection: nothing of this one (queued,
+    // held, keys down) may reach it, and all of that goes with the session.
     close_connection();
 }
