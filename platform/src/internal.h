@@ -163,12 +163,6 @@ void add_paint_hook(PaintHook hook);
 // flushed yet). Hooks may be added from static initialisers.
 void add_painted_hook(PaintHook hook);
 
-// Called by PlatformCloseDisplay after every window is gone, while the
-// connection still works, so other parts can free what they keep on the
-// server (fonts).
-using CloseHook = void (*)();
-void add_close_hook(CloseHook hook);
-
 // Height in pixels of the strip above the client area that the menu bar uses.
 // Changing it re-lays the client area and sends WM_SIZE. The strip is the
 // window's non-client area: WM_NCPAINT asks for it to be drawn, and mouse

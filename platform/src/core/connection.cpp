@@ -17,7 +17,6 @@ namespace {
 Session* g_session = nullptr; // owned: made at open, deleted at close
 thread_local DWORD t_lastError = ERROR_SUCCESS;
 SeamGate g_seamGate = nullptr;
-constinit std::vector<CloseHook> g_closeHooks;
 
 // Xlib calls this when the connection breaks. Whatever state the program is
 // in, it cannot go on: one line, status 1, and no static destructors, which
@@ -151,10 +150,6 @@ bool seam_says_fail(SeamCall call) {
     return g_seamGate && g_seamGate(call);
 }
 
-void add_close_hook(CloseHook hook) {
-    g_closeHooks.push_back(hook);
-}
-
 Session::Session(Display* d, std::string programName, std::string name)
     : display(d), program(std::move(programName)), displayName(std::move(name)) {
     const char* names[] = {
@@ -188,8 +183,6 @@ Session::~Session() {
 
 namespace core {
 void close_connection() {
-    for (CloseHook hook : g_closeHooks)
-        hook();
     // The parts' states go while the session is still the open one: their
     // destructors may talk to the server.
     delete g_session;

@@ -13,14 +13,12 @@
 // Default handling when the dialog procedure does not take a message:
 // WM_COMMAND IDOK or IDCANCEL ends the dialog with that id; the close box
 // (WM_CLOSE) is WM_COMMAND IDCANCEL.
-#include "session.h"
-#include "ui/ui.h"
+#include "ui/state.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <cstdlib>
-#include <map>
 #include <span>
 
 namespace plat::ui {
@@ -28,8 +26,6 @@ namespace plat::ui {
 namespace {
 
 constexpr char kDialogClass[] = "#32770";
-
-std::map<HWND, std::shared_ptr<DialogState>> g_dialogs;
 
 struct CreateInfo {
     DLGPROC proc;
@@ -98,7 +94,7 @@ LRESULT dialog_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (info) {
             SetWindowLongPtr(hwnd, kDlgProcOffset, reinterpret_cast<std::intptr_t>(info->proc));
             info->state->self = hwnd;
-            g_dialogs[hwnd] = info->state;
+            state().dialogs[hwnd] = info->state;
         }
     }
     if (auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtr(hwnd, kDlgProcOffset))) {
@@ -242,8 +238,8 @@ void modal_loop(DialogState& state) {
 } // namespace
 
 DialogState* dialog_state(HWND dialog) {
-    auto it = g_dialogs.find(dialog);
-    return it == g_dialogs.end() ? nullptr : it->second.get();
+    auto it = state().dialogs.find(dialog);
+    return it == state().dialogs.end() ? nullptr : it->second.get();
 }
 
 const Font& font_for(HWND control) {
@@ -252,7 +248,7 @@ const Font& font_for(HWND control) {
 }
 
 void forget_dialog(HWND hwnd) {
-    g_dialogs.erase(hwnd);
+    state().dialogs.erase(hwnd);
 }
 
 HWND find_control(HWND dialog, int id) {
