@@ -137,7 +137,7 @@ enum HandleTag : unsigned {
 };
 
 // --- windows (core) ---
-::Window xwindow(HWND hwnd);          // 0 for a bad handle
+::Window xwindow(HWND hwnd);          // 0 for a bad handle; also from a test's driver thread
 HWND hwnd_from_xwindow(::Window win); // null when the X window is not ours
 HWND top_level_of(HWND hwnd);         // itself for a top-level window; null for a bad handle
 bool is_mapped(HWND hwnd);
@@ -162,12 +162,6 @@ void add_paint_hook(PaintHook hook);
 // Called by EndPaint: what the paint drew has been handed to Xlib (not
 // flushed yet). Hooks may be added from static initialisers.
 void add_painted_hook(PaintHook hook);
-
-// Called by PlatformCloseDisplay after every window is gone, while the
-// connection still works, so other parts can free what they keep on the
-// server (fonts).
-using CloseHook = void (*)();
-void add_close_hook(CloseHook hook);
 
 // Height in pixels of the strip above the client area that the menu bar uses.
 // Changing it re-lays the client area and sends WM_SIZE. The strip is the

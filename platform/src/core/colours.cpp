@@ -4,6 +4,7 @@
 // the colour it names once allocated, so each colour is allocated once per
 // colormap and kept until the display closes.
 #include "core.h"
+#include "core/state.h"
 
 #include <map>
 #include <utility>
@@ -11,8 +12,6 @@
 namespace plat {
 
 namespace {
-
-std::map<std::pair<Colormap, DWORD>, unsigned long> g_allocated;
 
 unsigned long from_masks(Visual* visual, DWORD colorref) {
     auto channel = [](unsigned long mask, unsigned value) -> unsigned long {
@@ -50,10 +49,6 @@ unsigned long allocate(Colormap colormap, DWORD colorref) {
     return light >= 5 * 255 ? WhitePixel(d, screen()) : BlackPixel(d, screen());
 }
 
-void forget_colours() {
-    g_allocated.clear();
-}
-
 } // namespace
 
 unsigned long pixel_for_colorref(Visual* visual, Colormap colormap, DWORD colorref) {
@@ -64,15 +59,11 @@ unsigned long pixel_for_colorref(Visual* visual, Colormap colormap, DWORD colorr
     bool ownRamp = visual->c_class == DirectColor && colormap != DefaultColormap(d, screen());
     if (visual->c_class == TrueColor || ownRamp || !colormap)
         return from_masks(visual, colorref);
-    static bool hooked = [] {
-        add_close_hook(forget_colours);
-        return true;
-    }();
-    (void)hooked;
+    auto& allocated = core::state().colours;
     auto key = std::make_pair(colormap, colorref);
-    auto it = g_allocated.find(key);
-    if (it == g_allocated.end())
-        it = g_allocated.emplace(key, allocate(colormap, colorref)).first;
+    auto it = allocated.find(key);
+    if (it == allocated.end())
+        it = allocated.emplace(key, allocate(colormap, colorref)).first;
     return it->second;
 }
 

@@ -2,6 +2,7 @@
 // The X connection, X error trapping, the end of a lost connection, and the
 // per-thread last error.
 #include "core.h"
+#include "session.h"
 
 #include <csignal>
 #include <cstdio>
@@ -13,30 +14,17 @@ namespace plat {
 
 namespace {
 
-Display* g_display = nullptr;
-std::string g_program;
-std::string g_displayName;
-XErrorTrap* g_innermostTrap = nullptr;
-int g_unexpectedErrors = 0;
-// The handlers that were in place before ours, given back at close. Errors of
-// other connections go on to the error handler unless it is Xlib's default,
-// which would end the process.
-XErrorHandler g_previousErrorHandler = nullptr;
-XIOErrorHandler g_previousIOErrorHandler = nullptr;
-XErrorHandler g_xlibDefaultErrorHandler = nullptr;
-// A handler that chains back to us (installed after us, then found at a later
-// open) must not send an error round forever.
-bool g_chaining = false;
+Session* g_session = nullptr; // owned: made at open, deleted at close
 thread_local DWORD t_lastError = ERROR_SUCCESS;
 SeamGate g_seamGate = nullptr;
-constinit std::vector<CloseHook> g_closeHooks;
 
 // Xlib calls this when the connection breaks. Whatever state the program is
 // in, it cannot go on: one line, status 1, and no static destructors, which
 // would talk to the dead connection again.
 int on_connection_lost(Display*) {
-    std::fprintf(stderr, "%s: lost the connection to the X display \"%s\"\n", g_program.c_str(),
-                 g_displayName.c_str());
+    const Session* s = open_session();
+    std::fprintf(stderr, "%s: lost the connection to the X display \"%s\"\n",
+                 s ? s->program.c_str() : "", s ? s->displayName.c_str() : "");
     std::fflush(nullptr);
     _exit(1);
 }
@@ -52,52 +40,60 @@ void on_connection_lost_exit(Display*, void*) {
 // trap that was alive when the failing request was made; errors no trap claims
 // are counted (and told in debug builds), never fatal.
 int record_x_error(Display* dpy, XErrorEvent* event) {
-    if (!dpy || dpy != g_display) {
-        if (g_chaining || !g_previousErrorHandler ||
-            g_previousErrorHandler == g_xlibDefaultErrorHandler)
+    Session* s = open_session();
+    if (!s)
+        return 0;
+    if (!dpy || dpy != s->display) {
+        if (s->chaining || !s->previousErrorHandler ||
+            s->previousErrorHandler == s->xlibDefaultErrorHandler)
             return 0;
-        g_chaining = true;
-        int result = g_previousErrorHandler(dpy, event);
-        g_chaining = false;
+        s->chaining = true;
+        int result = s->previousErrorHandler(dpy, event);
+        s->chaining = false;
         return result;
     }
-    for (XErrorTrap* trap = g_innermostTrap; trap; trap = trap->outer_) {
+    for (XErrorTrap* trap = s->innermostTrap; trap; trap = trap->outer_) {
         if (event->serial >= trap->firstSerial_) {
             if (trap->code_ == 0)
                 trap->code_ = event->error_code;
             return 0;
         }
     }
-    ++g_unexpectedErrors;
+    ++s->unexpectedErrors;
 #ifndef NDEBUG
     char text[128] = "";
     XGetErrorText(dpy, event->error_code, text, sizeof text);
     std::fprintf(stderr, "%s: X error outside a trap: %s (request %d.%d, resource 0x%lx)\n",
-                 g_program.c_str(), text, event->request_code, event->minor_code,
+                 s->program.c_str(), text, event->request_code, event->minor_code,
                  event->resourceid);
 #endif
     return 0;
 }
 
+Session* open_session() {
+    return g_session;
+}
+
 Display* display() {
-    return g_display;
+    return g_session ? session().display : nullptr;
 }
 int screen() {
-    return g_display ? DefaultScreen(g_display) : 0;
+    return g_session ? DefaultScreen(session().display) : 0;
 }
 const char* program_name() {
-    return g_program.c_str();
+    return g_session ? session().program.c_str() : "";
 }
 int unexpected_x_errors() {
-    return g_unexpectedErrors;
+    return g_session ? session().unexpectedErrors : 0;
 }
 
 XErrorTrap::XErrorTrap() {
-    if (!g_display)
+    if (!g_session)
         return;
-    firstSerial_ = NextRequest(g_display);
-    outer_ = g_innermostTrap;
-    g_innermostTrap = this;
+    Session& s = session();
+    firstSerial_ = NextRequest(s.display);
+    outer_ = s.innermostTrap;
+    s.innermostTrap = this;
     active_ = true;
 }
 
@@ -106,12 +102,12 @@ XErrorTrap::~XErrorTrap() {
         return;
     finish();
     // Traps nest strictly, so this one is the innermost.
-    g_innermostTrap = outer_;
+    session().innermostTrap = outer_;
 }
 
 int XErrorTrap::finish() {
-    if (!finished_ && g_display) {
-        XSync(g_display, False);
+    if (!finished_ && g_session) {
+        XSync(session().display, False);
         finished_ = true;
     }
     return code_;
@@ -154,22 +150,43 @@ bool seam_says_fail(SeamCall call) {
     return g_seamGate && g_seamGate(call);
 }
 
-void add_close_hook(CloseHook hook) {
-    g_closeHooks.push_back(hook);
+Session::Session(Display* d, std::string programName, std::string name)
+    : display(d), program(std::move(programName)), displayName(std::move(name)) {
+    const char* names[] = {
+#define VANTRIC_ATOM_NAME(name) #name,
+        VANTRIC_ATOMS(VANTRIC_ATOM_NAME)
+#undef VANTRIC_ATOM_NAME
+    };
+    Atom* fields[] = {
+#define VANTRIC_ATOM_ADDRESS(name) &atoms.name,
+        VANTRIC_ATOMS(VANTRIC_ATOM_ADDRESS)
+#undef VANTRIC_ATOM_ADDRESS
+    };
+    constexpr int kCount = static_cast<int>(sizeof names / sizeof names[0]);
+    Atom interned[kCount] = {};
+    XInternAtoms(d, const_cast<char**>(names), kCount, False, interned);
+    for (int i = 0; i < kCount; ++i)
+        *fields[i] = interned[i];
+}
+
+Session::~Session() {
+    for (int part = kParts - 1; part >= 0; --part)
+        parts_[part].reset();
+    XCloseDisplay(display);
+    // Give back the handlers found at open, unless someone replaced ours since.
+    if (XErrorHandler current = XSetErrorHandler(previousErrorHandler); current != record_x_error)
+        XSetErrorHandler(current);
+    if (XIOErrorHandler current = XSetIOErrorHandler(previousIOErrorHandler);
+        current != on_connection_lost)
+        XSetIOErrorHandler(current);
 }
 
 namespace core {
 void close_connection() {
-    for (CloseHook hook : g_closeHooks)
-        hook();
-    XCloseDisplay(g_display);
-    g_display = nullptr;
-    // Give back the handlers found at open, unless someone replaced ours since.
-    if (XErrorHandler current = XSetErrorHandler(g_previousErrorHandler); current != record_x_error)
-        XSetErrorHandler(current);
-    if (XIOErrorHandler current = XSetIOErrorHandler(g_previousIOErrorHandler);
-        current != on_connection_lost)
-        XSetIOErrorHandler(current);
+    // The parts' states go while the session is still the open one: their
+    // destructors may talk to the server.
+    delete g_session;
+    g_session = nullptr;
 }
 } // namespace core
 
@@ -196,16 +213,16 @@ LPCSTR GetErrorText(DWORD code) {
 
 BOOL PlatformOpenDisplay(LPCSTR programName) {
     using namespace plat;
-    if (g_display)
+    if (g_session)
         return TRUE;
-    g_program = programName ? programName : "";
+    std::string program = programName ? programName : "";
     const char* name = std::getenv("DISPLAY");
-    g_displayName = name ? name : "";
+    std::string displayName = name ? name : "";
     // An unset or empty DISPLAY names no display; do not let Xlib guess one.
-    Display* d = g_displayName.empty() ? nullptr : XOpenDisplay(g_displayName.c_str());
+    Display* d = displayName.empty() ? nullptr : XOpenDisplay(displayName.c_str());
     if (!d) {
-        std::fprintf(stderr, "%s: cannot open display \"%s\"\n", g_program.c_str(),
-                     g_displayName.c_str());
+        std::fprintf(stderr, "%s: cannot open display \"%s\"\n", program.c_str(),
+                     displayName.c_str());
         return FALSE;
     }
     // A write to a dead connection must end in the handler's one line, not
@@ -215,12 +232,11 @@ BOOL PlatformOpenDisplay(LPCSTR programName) {
         std::signal(SIGPIPE, SIG_IGN);
     // Installing null puts Xlib's default back and the next call returns it:
     // that is how the default (which exits) is told from a handler of the caller's.
-    g_previousErrorHandler = XSetErrorHandler(nullptr);
-    g_xlibDefaultErrorHandler = XSetErrorHandler(record_x_error);
-    g_previousIOErrorHandler = XSetIOErrorHandler(on_connection_lost);
+    g_session = new Session(d, std::move(program), std::move(displayName));
+    g_session->previousErrorHandler = XSetErrorHandler(nullptr);
+    g_session->xlibDefaultErrorHandler = XSetErrorHandler(record_x_error);
+    g_session->previousIOErrorHandler = XSetIOErrorHandler(on_connection_lost);
     XSetIOErrorExitHandler(d, on_connection_lost_exit, nullptr);
-    g_display = d;
-    g_unexpectedErrors = 0;
     core::enable_detectable_autorepeat();
     return TRUE;
 }

@@ -98,7 +98,6 @@ bool brush_color(HBRUSH brush, COLORREF* color);
 void queue_input(const MSG& msg); // merges consecutive mouse moves
 void queue_front(const MSG& msg); // next to be retrieved (TranslateMessage's characters)
 bool queue_has_messages();
-void clear_queue();      // the display closes: nothing queued may reach the next one
 bool input_queued();     // a key or mouse message waits in the queue
 bool move_queued_last(); // the queue ends with a mouse move, which the next one may replace
 void drop_messages_for(HWND hwnd);
@@ -120,18 +119,15 @@ HWND capture_window();
 void process_pending_events(bool allInput);
 void wait_for_events(); // blocks until an event arrives
 POINT last_pointer();   // screen position of the last pointer event
-void forget_events();   // the display closes: held input and pointer state go
 
 // Keyboard (keyboard.cpp).
 void translate_key(const XKeyEvent& event, HWND target);
 void enable_detectable_autorepeat(); // key repeat sends presses only
-void forget_keys();                  // the display closes: no key is down, no character waits
 
 // Top-level window properties (props.cpp).
 void set_top_level_properties(const Wnd& w);
 void set_name_properties(const Wnd& w);
 void set_show_state(const Wnd& w, int cmdShow); // maximised or minimised, for the WM
-Atom atom(const char* name);
 
 // DefWindowProc hooks and other parts' hooks (defproc.cpp, window.cpp).
 bool run_xevent_hooks(XEvent& event);

@@ -3,6 +3,7 @@
 // event type. The X window of every event is looked up in one table; events
 // on X windows that are not ours (and that no hook took) are dropped.
 #include "core.h"
+#include "core/state.h"
 
 #include <cerrno>
 #include <deque>
@@ -13,8 +14,6 @@ namespace plat::core {
 namespace {
 
 constinit std::vector<XEventHook> g_xeventHooks;
-POINT g_pointer{0, 0};
-bool g_stripPress = false; // a button went down in a menu strip and is not yet up
 
 bool mapped_top_level(HWND hwnd) {
     Wnd* w = find(hwnd);
@@ -69,7 +68,7 @@ void on_destroy(const XDestroyWindowEvent& e) {
             self(self, c);
     };
     forget(forget, hwnd);
-    queue_input({hwnd, WM_CLOSE, 0, 0, now_ms(), g_pointer});
+    queue_input({hwnd, WM_CLOSE, 0, 0, now_ms(), state().events.pointer});
 }
 
 WPARAM key_state(unsigned state) {
@@ -95,7 +94,7 @@ bool in_strip(const Wnd& w, int x, int y) {
 // capturing window if there is one, else the window the event came in.
 // Events in a top-level window's menu strip are non-client: a press there
 // and everything up to its release, or a move there with no button held.
-bool pointer_target(::Window eventWindow, int x, int y, int rootX, int rootY, unsigned state,
+bool pointer_target(::Window eventWindow, int x, int y, int rootX, int rootY, unsigned mask,
                     HWND* target, POINT* client, bool* inStrip) {
     HWND hit = hwnd_from_xwindow(eventWindow);
     HWND capture = capture_window();
@@ -113,8 +112,8 @@ bool pointer_target(::Window eventWindow, int x, int y, int rootX, int rootY, un
         return false;
     *target = hit;
     *client = {x, y - client_offset_y(*w)};
-    bool buttons = state & (Button1Mask | Button2Mask | Button3Mask);
-    *inStrip = !capture && (g_stripPress || (!buttons && in_strip(*w, x, y)));
+    bool buttons = mask & (Button1Mask | Button2Mask | Button3Mask);
+    *inStrip = !capture && (state().events.stripPress || (!buttons && in_strip(*w, x, y)));
     return true;
 }
 
@@ -123,11 +122,11 @@ void queue_mouse(HWND hwnd, UINT message, WPARAM keys, POINT pt, Time time) {
         return; // a disabled window (an owner under a modal dialog) takes no input
     queue_input({hwnd, message, keys,
                  MAKELPARAM(static_cast<unsigned>(pt.x), static_cast<unsigned>(pt.y)),
-                 static_cast<DWORD>(time), g_pointer});
+                 static_cast<DWORD>(time), state().events.pointer});
 }
 
 void on_button(const XButtonEvent& e) {
-    g_pointer = {e.x_root, e.y_root};
+    state().events.pointer = {e.x_root, e.y_root};
     HWND target;
     POINT pt;
     bool inStrip;
@@ -166,7 +165,7 @@ void on_button(const XButtonEvent& e) {
     keys = press ? (keys | flag) : (keys & ~flag);
     if (inStrip) {
         // Non-client until every button is up again.
-        g_stripPress = (keys & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)) != 0;
+        state().events.stripPress = (keys & (MK_LBUTTON | MK_MBUTTON | MK_RBUTTON)) != 0;
         if (e.button == Button2)
             return;
         UINT nc = message == WM_LBUTTONDOWN   ? WM_NCLBUTTONDOWN
@@ -180,7 +179,7 @@ void on_button(const XButtonEvent& e) {
 }
 
 void on_motion(const XMotionEvent& e) {
-    g_pointer = {e.x_root, e.y_root};
+    state().events.pointer = {e.x_root, e.y_root};
     HWND target;
     POINT pt;
     bool inStrip;
@@ -219,18 +218,18 @@ void on_focus(const XFocusChangeEvent& e) {
 }
 
 void on_client_message(const XClientMessageEvent& e) {
-    if (e.message_type != atom("WM_PROTOCOLS") || e.format != 32)
+    if (e.message_type != session().atoms.WM_PROTOCOLS || e.format != 32)
         return;
     HWND hwnd = hwnd_from_xwindow(e.window);
     if (!hwnd)
         return;
     auto protocol = static_cast<Atom>(e.data.l[0]);
-    if (protocol == atom("WM_DELETE_WINDOW")) {
+    if (protocol == session().atoms.WM_DELETE_WINDOW) {
         // The close box belongs to top-level windows; any client can send
         // this to a child window, which must not close for it.
         if (mapped_top_level(hwnd) && takes_input(hwnd))
-            queue_input({hwnd, WM_CLOSE, 0, 0, now_ms(), g_pointer});
-    } else if (protocol == atom("_NET_WM_PING")) {
+            queue_input({hwnd, WM_CLOSE, 0, 0, now_ms(), state().events.pointer});
+    } else if (protocol == session().atoms._NET_WM_PING) {
         // Hand the ping back to the root window: we are alive.
         Display* d = display();
         XEvent reply{};
@@ -288,8 +287,8 @@ void dispatch(XEvent& e) {
 // as messages: were they handled on arrival, Alt+H read behind a drag's last
 // moves would open the menu (taking the capture) before the view saw those
 // moves. So an input event is handled only once the input before it has left
-// the queue, or when it is a move that may replace the move waiting last.
-std::deque<XEvent> g_held;
+// the queue, or when it is a move that may replace the move waiting last
+// (held in State::Events).
 
 bool is_input_event(const XEvent& e) {
     return e.type == KeyPress || e.type == KeyRelease || e.type == ButtonPress ||
@@ -302,20 +301,21 @@ bool handles_now(const XEvent& e, bool allInput) {
 
 void hold(const XEvent& e) {
     // Moves held back merge as queued moves do: only where the pointer went counts.
-    if (e.type == MotionNotify && !g_held.empty() && g_held.back().type == MotionNotify) {
-        const XMotionEvent& last = g_held.back().xmotion;
+    std::deque<XEvent>& held = state().events.held;
+    if (e.type == MotionNotify && !held.empty() && held.back().type == MotionNotify) {
+        const XMotionEvent& last = held.back().xmotion;
         if (last.window == e.xmotion.window && last.state == e.xmotion.state) {
-            g_held.back() = e;
+            held.back() = e;
             return;
         }
     }
-    g_held.push_back(e);
+    held.push_back(e);
 }
 
 void hand_over_held(bool allInput) {
-    while (!g_held.empty() && handles_now(g_held.front(), allInput)) {
-        XEvent e = g_held.front();
-        g_held.pop_front();
+    while (!state().events.held.empty() && handles_now(state().events.held.front(), allInput)) {
+        XEvent e = state().events.held.front();
+        state().events.held.pop_front();
         dispatch(e);
     }
 }
@@ -330,13 +330,7 @@ bool run_xevent_hooks(XEvent& event) {
 }
 
 POINT last_pointer() {
-    return g_pointer;
-}
-
-void forget_events() {
-    g_held.clear();
-    g_pointer = {0, 0};
-    g_stripPress = false;
+    return state().events.pointer;
 }
 
 void process_pending_events(bool allInput) {
@@ -347,7 +341,7 @@ void process_pending_events(bool allInput) {
     while (XPending(d) > 0) {
         XEvent e;
         XNextEvent(d, &e);
-        if (is_input_event(e) && (!g_held.empty() || !handles_now(e, allInput)))
+        if (is_input_event(e) && (!state().events.held.empty() || !handles_now(e, allInput)))
             hold(e);
         else
             dispatch(e);

@@ -8,15 +8,15 @@
 // server already holds an implicit grab on the pressed window; grabbing the
 // same window turns it into an active grab and keeps the events coming.
 #include "core.h"
+#include "core/state.h"
 
 namespace plat::core {
 
 namespace {
 
-HWND g_focus = nullptr;
-HWND g_active = nullptr;
-HWND g_capture = nullptr;
-bool g_activating = false; // inside set_active: WM_ACTIVATE must not move the focus again
+State::Focus& focus_state() {
+    return state().focus;
+}
 
 void request_x_focus(HWND topLevel) {
     Wnd* w = find(topLevel);
@@ -27,37 +27,43 @@ void request_x_focus(HWND topLevel) {
 }
 
 void set_active(HWND topLevel) {
-    if (g_active == topLevel)
+    State::Focus& f = focus_state();
+    if (f.active == topLevel)
         return;
-    HWND old = g_active;
-    g_active = topLevel;
+    HWND old = f.active;
+    f.active = topLevel;
     if (old && find(old))
         SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(topLevel));
-    if (topLevel && find(topLevel) && g_active == topLevel)
+    if (topLevel && find(topLevel) && f.active == topLevel)
         SendMessage(topLevel, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
 }
 
 bool focus_inside(HWND topLevel) {
-    return g_focus && top_level_of(g_focus) == topLevel;
+    State::Focus& f = focus_state();
+    return f.focus && top_level_of(f.focus) == topLevel;
 }
 
 } // namespace
 
 HWND capture_window() {
-    if (g_capture && !find(g_capture))
-        g_capture = nullptr;
-    return g_capture;
+    if (!open_session())
+        return nullptr;
+    State::Focus& f = focus_state();
+    if (f.capture && !find(f.capture))
+        f.capture = nullptr;
+    return f.capture;
 }
 
 void forget_focus_and_capture(HWND dying) {
-    if (g_focus && (g_focus == dying || IsChild(dying, g_focus)))
-        g_focus = nullptr;
-    if (g_capture && (g_capture == dying || IsChild(dying, g_capture))) {
-        g_capture = nullptr;
+    State::Focus& f = focus_state();
+    if (f.focus && (f.focus == dying || IsChild(dying, f.focus)))
+        f.focus = nullptr;
+    if (f.capture && (f.capture == dying || IsChild(dying, f.capture))) {
+        f.capture = nullptr;
         XUngrabPointer(display(), CurrentTime);
     }
-    if (g_active == dying)
-        g_active = nullptr;
+    if (f.active == dying)
+        f.active = nullptr;
 }
 
 void on_top_level_shown(HWND topLevel) {
@@ -68,7 +74,7 @@ void on_top_level_shown(HWND topLevel) {
 }
 
 void on_top_level_mapped(HWND topLevel) {
-    if (g_active == topLevel)
+    if (focus_state().active == topLevel)
         request_x_focus(topLevel);
 }
 
@@ -94,25 +100,27 @@ void on_focus_in(HWND topLevel) {
 }
 
 void on_focus_out(HWND topLevel) {
-    if (g_active != topLevel)
+    State::Focus& f = focus_state();
+    if (f.active != topLevel)
         return; // focus already moved on to another of our windows
     if (focus_inside(topLevel)) {
-        HWND old = g_focus;
-        g_focus = nullptr;
+        HWND old = f.focus;
+        f.focus = nullptr;
         SendMessage(old, WM_KILLFOCUS, 0, 0);
     }
     set_active(nullptr);
 }
 
 void focus_on_activate(HWND topLevel) {
-    if (!g_activating && !focus_inside(topLevel))
+    if (!focus_state().activating && !focus_inside(topLevel))
         SetFocus(topLevel);
 }
 
 HWND key_target(HWND eventWindow) {
+    State::Focus& f = focus_state();
     HWND top = top_level_of(eventWindow);
-    if (g_focus && top_level_of(g_focus) == top)
-        return g_focus;
+    if (f.focus && top_level_of(f.focus) == top)
+        return f.focus;
     return eventWindow;
 }
 
@@ -122,9 +130,12 @@ using namespace plat;
 using namespace plat::core;
 
 HWND SetFocus(HWND hwnd) {
-    HWND old = g_focus && find(g_focus) ? g_focus : nullptr;
+    if (!open_session())
+        return nullptr;
+    State::Focus& f = focus_state();
+    HWND old = f.focus && find(f.focus) ? f.focus : nullptr;
     if (!hwnd) {
-        g_focus = nullptr;
+        f.focus = nullptr;
         if (old)
             SendMessage(old, WM_KILLFOCUS, 0, 0);
         return old;
@@ -136,29 +147,35 @@ HWND SetFocus(HWND hwnd) {
     if (hwnd == old)
         return old;
     HWND top = top_level_of(hwnd);
-    if (top != g_active) {
-        g_activating = true;
+    if (top != f.active) {
+        f.activating = true;
         set_active(top);
-        g_activating = false;
+        f.activating = false;
         request_x_focus(top);
         if (!find(hwnd))
             return nullptr;
     }
-    old = g_focus && find(g_focus) ? g_focus : nullptr;
-    g_focus = hwnd;
+    old = f.focus && find(f.focus) ? f.focus : nullptr;
+    f.focus = hwnd;
     if (old && old != hwnd)
         SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (g_focus == hwnd && find(hwnd))
+    if (f.focus == hwnd && find(hwnd))
         SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     return old;
 }
 
 HWND GetFocus() {
-    return g_focus && find(g_focus) ? g_focus : nullptr;
+    if (!open_session())
+        return nullptr;
+    State::Focus& f = focus_state();
+    return f.focus && find(f.focus) ? f.focus : nullptr;
 }
 
 HWND GetActiveWindow() {
-    return g_active && find(g_active) ? g_active : nullptr;
+    if (!open_session())
+        return nullptr;
+    State::Focus& f = focus_state();
+    return f.active && find(f.active) ? f.active : nullptr;
 }
 
 HWND SetCapture(HWND hwnd) {
@@ -177,7 +194,7 @@ HWND SetCapture(HWND hwnd) {
                                                                       : ERROR_INVALID_OPERATION);
         return nullptr;
     }
-    g_capture = hwnd;
+    focus_state().capture = hwnd;
     if (old && old != hwnd)
         SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     return old;
@@ -187,7 +204,7 @@ BOOL ReleaseCapture() {
     HWND old = capture_window();
     if (!old)
         return TRUE;
-    g_capture = nullptr;
+    focus_state().capture = nullptr;
     XUngrabPointer(display(), CurrentTime);
     XFlush(display());
     SendMessage(old, WM_CAPTURECHANGED, 0, 0);
@@ -199,6 +216,7 @@ HWND GetCapture() {
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    State::Focus& f = focus_state();
     Wnd* w = checked(hwnd);
     if (!w)
         return FALSE;
@@ -210,9 +228,9 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     } else {
         w->style |= WS_DISABLED;
         // A disabled window keeps neither the keys nor the mouse.
-        if (g_focus && (g_focus == hwnd || IsChild(hwnd, g_focus)))
+        if (f.focus && (f.focus == hwnd || IsChild(hwnd, f.focus)))
             SetFocus(nullptr);
-        if (g_capture && (g_capture == hwnd || IsChild(hwnd, g_capture)))
+        if (f.capture && (f.capture == hwnd || IsChild(hwnd, f.capture)))
             ReleaseCapture();
     }
     if (find(hwnd))

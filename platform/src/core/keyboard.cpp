@@ -5,25 +5,16 @@
 // the queue as WM_CHAR (WM_SYSCHAR for the system keys); the character is
 // the one X gave for the press, kept here until then.
 #include "core.h"
+#include "core/state.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
-
-#include <bitset>
-#include <deque>
 
 namespace plat::core {
 
 namespace {
 
-struct PendingChar {
-    DWORD time;
-    unsigned scanCode;
-    WPARAM ch;
-};
-std::deque<PendingChar> g_chars; // of the latest presses, oldest first
 constexpr size_t kKeptChars = 64;
-std::bitset<256> g_down; // keycodes held, for the repeat bit
 
 struct KeyName {
     KeySym sym;
@@ -134,8 +125,9 @@ void translate_key(const XKeyEvent& event, HWND target) {
     bool ctrl = e.state & ControlMask;
     bool system = (alt && !ctrl) || vk == VK_MENU || vk == VK_F10;
     unsigned scanCode = (e.keycode - 8) & 0xFF;
-    bool wasDown = g_down[e.keycode & 0xFF];
-    g_down[e.keycode & 0xFF] = press;
+    State::Keys& keys = state().keys;
+    bool wasDown = keys.down[e.keycode & 0xFF];
+    keys.down[e.keycode & 0xFF] = press;
 
     UINT message =
         press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
@@ -144,9 +136,9 @@ void translate_key(const XKeyEvent& event, HWND target) {
                             (wasDown || !press ? 1u << 30 : 0u) | (press ? 0u : 1u << 31));
     if (press) {
         if (WPARAM ch = char_of(text, length, sym)) {
-            g_chars.push_back({static_cast<DWORD>(e.time), scanCode, ch});
-            if (g_chars.size() > kKeptChars)
-                g_chars.pop_front();
+            keys.chars.push_back({static_cast<DWORD>(e.time), scanCode, ch});
+            if (keys.chars.size() > kKeptChars)
+                keys.chars.pop_front();
         }
     }
     queue_input({target, message, vk, lParam, static_cast<DWORD>(e.time), last_pointer()});
@@ -155,11 +147,6 @@ void translate_key(const XKeyEvent& event, HWND target) {
 void enable_detectable_autorepeat() {
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display(), True, &supported);
-}
-
-void forget_keys() {
-    g_chars.clear();
-    g_down.reset();
 }
 
 } // namespace plat::core
@@ -187,14 +174,16 @@ KeySym key_symbol(const XKeyEvent& e) {
 using namespace plat::core;
 
 BOOL TranslateMessage(const MSG* msg) {
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+    State* s = state_if_open();
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) || !s)
         return FALSE;
     auto scanCode = static_cast<unsigned>((static_cast<std::uintptr_t>(msg->lParam) >> 16) & 0xFF);
     WPARAM ch = 0;
-    for (auto it = g_chars.begin(); it != g_chars.end(); ++it) {
+    auto& chars = s->keys.chars;
+    for (auto it = chars.begin(); it != chars.end(); ++it) {
         if (it->time == msg->time && it->scanCode == scanCode) {
             ch = it->ch;
-            g_chars.erase(it);
+            chars.erase(it);
             break;
         }
     }

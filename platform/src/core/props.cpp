@@ -2,13 +2,13 @@
 // What a top-level X window tells the window manager: its names (UTF-8),
 // class, process, protocols, size hints and owner.
 #include "core.h"
+#include "session.h"
 #include "utf8.h"
 
 #include <X11/Xatom.h>
 
 #include <cctype>
 #include <climits>
-#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -26,8 +26,8 @@ std::string executable_name() {
     return full.substr(full.rfind('/') + 1);
 }
 
-void set_utf8_property(::Window win, const char* name, const std::string& value) {
-    XChangeProperty(display(), win, atom(name), atom("UTF8_STRING"), 8, PropModeReplace,
+void set_utf8_property(::Window win, Atom property, const std::string& value) {
+    XChangeProperty(display(), win, property, session().atoms.UTF8_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(value.data()),
                     static_cast<int>(value.size()));
 }
@@ -53,33 +53,19 @@ void set_legacy_name(::Window win, const std::string& utf8, bool icon) {
 
 } // namespace
 
-Atom atom(const char* name) {
-    static std::map<std::string, Atom> cache;
-    static Display* cachedFor = nullptr;
-    if (cachedFor != display()) {
-        cache.clear();
-        cachedFor = display();
-    }
-    auto it = cache.find(name);
-    if (it != cache.end())
-        return it->second;
-    Atom a = XInternAtom(display(), name, False);
-    cache.emplace(name, a);
-    return a;
-}
-
 void set_name_properties(const Wnd& w) {
     // The window manager is never handed broken text.
     std::string name = utf8::make_valid(w.text);
-    set_utf8_property(w.xwin, "_NET_WM_NAME", name);
-    set_utf8_property(w.xwin, "_NET_WM_ICON_NAME", name);
+    const Atoms& atoms = session().atoms;
+    set_utf8_property(w.xwin, atoms._NET_WM_NAME, name);
+    set_utf8_property(w.xwin, atoms._NET_WM_ICON_NAME, name);
     set_legacy_name(w.xwin, name, false);
     set_legacy_name(w.xwin, name, true);
 }
 
 void set_top_level_properties(const Wnd& w) {
     Display* d = display();
-    Atom protocols[] = {atom("WM_DELETE_WINDOW"), atom("_NET_WM_PING")};
+    Atom protocols[] = {session().atoms.WM_DELETE_WINDOW, session().atoms._NET_WM_PING};
     XSetWMProtocols(d, w.xwin, protocols, 2);
 
     // WM_CLASS: the instance is the executable's name, the class the
@@ -95,7 +81,7 @@ void set_top_level_properties(const Wnd& w) {
     XSetClassHint(d, w.xwin, &classHint);
 
     long pid = static_cast<long>(getpid());
-    XChangeProperty(d, w.xwin, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(d, w.xwin, session().atoms._NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0) {
@@ -149,9 +135,9 @@ void set_show_state(const Wnd& w, int cmdShow) {
         }
     }
     if (maximize) {
-        Atom states[] = {atom("_NET_WM_STATE_MAXIMIZED_VERT"),
-                         atom("_NET_WM_STATE_MAXIMIZED_HORZ")};
-        XChangeProperty(d, w.xwin, atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+        Atom states[] = {session().atoms._NET_WM_STATE_MAXIMIZED_VERT,
+                         session().atoms._NET_WM_STATE_MAXIMIZED_HORZ};
+        XChangeProperty(d, w.xwin, session().atoms._NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(states), 2);
     }
 }

@@ -9,6 +9,7 @@
 // empty. WM_PAINT is never queued, so any number of invalidations give one
 // paint, and a window left invalid after its paint is painted again.
 #include "core.h"
+#include "core/state.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,24 +19,14 @@ namespace plat::core {
 
 namespace {
 
-std::deque<MSG> g_queue;
-bool g_quit = false;
-int g_quitCode = 0;
-
-// The window list of each nesting level of the loops (a handler may run a
-// loop of its own), kept so that a running loop allocates nothing. A deque:
-// a new level never moves the lists the outer levels are walking.
-std::deque<std::vector<HWND>> g_windowLists;
-std::size_t g_windowListDepth = 0;
-
 class WindowList {
 public:
-    WindowList() {
-        if (g_windowLists.size() <= g_windowListDepth)
-            g_windowLists.emplace_back();
-        list_ = &g_windowLists[g_windowListDepth++];
+    WindowList() : queue_(state().queue) {
+        if (queue_.windowLists.size() <= queue_.windowListDepth)
+            queue_.windowLists.emplace_back();
+        list_ = &queue_.windowLists[queue_.windowListDepth++];
     }
-    ~WindowList() { --g_windowListDepth; }
+    ~WindowList() { --queue_.windowListDepth; }
     WindowList(const WindowList&) = delete;
     WindowList& operator=(const WindowList&) = delete;
     const std::vector<HWND>& refresh() {
@@ -44,6 +35,7 @@ public:
     }
 
 private:
+    State::Queue& queue_;
     std::vector<HWND>* list_;
 };
 
@@ -63,25 +55,31 @@ int fetch(LPMSG msg, HWND filter, UINT filterMin, UINT filterMax, bool remove, b
         SetLastError(ERROR_INVALID_PARAMETER);
         return -2;
     }
+    if (!open_session()) {
+        SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
+        return -2;
+    }
     if (filter && !checked(filter))
         return -2;
+    State::Queue& queue = state().queue;
     WindowList windows;
     // A filtered fetch may want input that waits behind input it skips.
     bool filtered = filter || filterMin || filterMax;
     for (;;) {
         process_pending_events(filtered);
-        for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
+        for (auto it = queue.messages.begin(); it != queue.messages.end(); ++it) {
             if (for_window(it->hwnd, filter) && in_range(it->message, filterMin, filterMax)) {
                 *msg = *it;
                 if (remove)
-                    g_queue.erase(it);
+                    queue.messages.erase(it);
                 return 1;
             }
         }
-        if (g_quit && in_range(WM_QUIT, filterMin, filterMax)) {
-            *msg = {nullptr, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0, now_ms(), last_pointer()};
+        if (queue.quit && in_range(WM_QUIT, filterMin, filterMax)) {
+            *msg = {nullptr, WM_QUIT,  static_cast<WPARAM>(queue.quitCode),
+                    0,       now_ms(), last_pointer()};
             if (remove)
-                g_quit = false;
+                queue.quit = false;
             return 0;
         }
         bool ncPainted = false;
@@ -119,12 +117,13 @@ DWORD now_ms() {
 void queue_input(const MSG& msg) {
     // A move that follows a move of the same window replaces it: a slow
     // handler sees where the pointer is now, not every step on the way.
-    if (msg.message == WM_MOUSEMOVE && !g_queue.empty() && g_queue.back().message == WM_MOUSEMOVE &&
-        g_queue.back().hwnd == msg.hwnd) {
-        g_queue.back() = msg;
+    std::deque<MSG>& messages = state().queue.messages;
+    if (msg.message == WM_MOUSEMOVE && !messages.empty() &&
+        messages.back().message == WM_MOUSEMOVE && messages.back().hwnd == msg.hwnd) {
+        messages.back() = msg;
         return;
     }
-    g_queue.push_back(msg);
+    messages.push_back(msg);
 }
 
 bool is_input(UINT message) {
@@ -134,30 +133,26 @@ bool is_input(UINT message) {
 }
 
 bool input_queued() {
-    return std::any_of(g_queue.begin(), g_queue.end(),
+    const std::deque<MSG>& messages = state().queue.messages;
+    return std::any_of(messages.begin(), messages.end(),
                        [](const MSG& m) { return is_input(m.message); });
 }
 
 bool move_queued_last() {
-    return !g_queue.empty() && g_queue.back().message == WM_MOUSEMOVE;
+    const std::deque<MSG>& messages = state().queue.messages;
+    return !messages.empty() && messages.back().message == WM_MOUSEMOVE;
 }
 
 void queue_front(const MSG& msg) {
-    g_queue.push_front(msg);
+    state().queue.messages.push_front(msg);
 }
 
 void drop_messages_for(HWND hwnd) {
-    std::erase_if(g_queue, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+    std::erase_if(state().queue.messages, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
 }
 
 bool queue_has_messages() {
-    return !g_queue.empty() || g_quit;
-}
-
-void clear_queue() {
-    g_queue.clear();
-    g_quit = false;
-    g_quitCode = 0;
+    return !state().queue.messages.empty() || state().queue.quit;
 }
 
 } // namespace plat::core
@@ -176,6 +171,10 @@ BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 }
 
 BOOL WaitMessage() {
+    if (!open_session()) {
+        SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
+        return FALSE;
+    }
     process_pending_events(false);
     if (queue_has_messages())
         return TRUE;
@@ -188,9 +187,13 @@ BOOL WaitMessage() {
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!open_session()) {
+        SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
+        return FALSE;
+    }
     if (hwnd && !checked(hwnd))
         return FALSE;
-    g_queue.push_back({hwnd, message, wParam, lParam, now_ms(), last_pointer()});
+    state().queue.messages.push_back({hwnd, message, wParam, lParam, now_ms(), last_pointer()});
     return TRUE;
 }
 
@@ -212,6 +215,9 @@ LRESULT DispatchMessage(const MSG* msg) {
 }
 
 void PostQuitMessage(int exitCode) {
-    g_quit = true;
-    g_quitCode = exitCode;
+    if (!open_session())
+        return; // no loop to end
+    State::Queue& queue = state().queue;
+    queue.quit = true;
+    queue.quitCode = exitCode;
 }

@@ -4,6 +4,7 @@
 // calls a window procedure looks the record up again afterwards, because the
 // procedure may have destroyed the window.
 #include "core.h"
+#include "core/state.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,12 +17,11 @@ namespace plat::core {
 
 namespace {
 
-WindowTable g_windows;
-std::unordered_map<::Window, HWND> g_byXwin;
+// Classes belong to the process, not to a connection: they are registered
+// without a display too, once, and stay registered across a reopen.
 std::vector<std::shared_ptr<WndClass>> g_classes;
 ATOM g_nextAtom = 0xC000;
 constinit std::vector<DestroyHook> g_destroyHooks;
-int g_placed = 0; // top-level windows placed by default, for cascading
 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
 const HINSTANCE kThisModule = reinterpret_cast<HINSTANCE>(std::uintptr_t{0x400000});
@@ -92,7 +92,7 @@ void list_colormap_windows(HWND topLevel) {
     collect(collect, topLevel);
     Display* d = display();
     if (listed.empty()) {
-        XDeleteProperty(d, top->xwin, atom("WM_COLORMAP_WINDOWS"));
+        XDeleteProperty(d, top->xwin, session().atoms.WM_COLORMAP_WINDOWS);
         return;
     }
     listed.push_back(top->xwin);
@@ -214,14 +214,14 @@ void destroy_tree(HWND hwnd, bool outermost) {
     forget_focus_and_capture(hwnd);
     if (Wnd* p = find(w->parent))
         std::erase(p->children, hwnd);
-    g_byXwin.erase(w->xwin);
+    state().windows.byXwin.erase(w->xwin);
     --w->cls->windows;
     Display* d = display();
     if (outermost && !w->xGone)
         XDestroyWindow(d, w->xwin);
     if (w->colormap)
         XFreeColormap(d, w->colormap);
-    g_windows.remove(hwnd);
+    state().windows.table.remove(hwnd);
 }
 
 // The cbWndExtra bytes a window long at index occupies, or null (and the error).
@@ -264,7 +264,7 @@ void place_default(Wnd& w, bool defaultPos, bool defaultSize) {
         w.height = std::min(kDefaultHeight, sh * 3 / 4);
     }
     if (defaultPos) {
-        int step = 32 * (g_placed++ % 8);
+        int step = 32 * (state().windows.placed++ % 8);
         w.x = std::max(0, std::min(64 + step, sw - w.width));
         w.y = std::max(0, std::min(64 + step, sh - w.height));
     }
@@ -273,11 +273,12 @@ void place_default(Wnd& w, bool defaultPos, bool defaultSize) {
 } // namespace
 
 Wnd* find(HWND hwnd) {
-    return g_windows.get(hwnd);
+    State* s = state_if_open();
+    return s ? s->windows.table.get(hwnd) : nullptr;
 }
 
 Wnd* checked(HWND hwnd) {
-    Wnd* w = g_windows.get(hwnd);
+    Wnd* w = find(hwnd);
     if (!w)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return w;
@@ -317,10 +318,11 @@ void all_windows(std::vector<HWND>& out) {
             for (HWND c : w->children)
                 self(self, c);
     };
-    g_windows.for_each<HWND>([&](HWND h, const Wnd& w) {
-        if (!w.parent)
-            add(add, h);
-    });
+    if (State* s = state_if_open())
+        s->windows.table.for_each<HWND>([&](HWND h, const Wnd& w) {
+            if (!w.parent)
+                add(add, h);
+        });
 }
 
 std::vector<HWND> all_windows() {
@@ -414,13 +416,19 @@ HWND top_level_of(HWND hwnd) {
 }
 
 ::Window xwindow(HWND hwnd) {
-    Wnd* w = find(hwnd);
+    // The one call made from another thread: the ui tests' driver threads
+    // look up where a window is on the screen while this thread pumps.
+    Session* s = open_session();
+    Wnd* w = s ? s->state<State>().windows.table.get(hwnd) : nullptr;
     return w ? w->xwin : 0;
 }
 
 HWND hwnd_from_xwindow(::Window win) {
-    auto it = g_byXwin.find(win);
-    return it == g_byXwin.end() ? nullptr : it->second;
+    State* s = state_if_open();
+    if (!s)
+        return nullptr;
+    auto it = s->windows.byXwin.find(win);
+    return it == s->windows.byXwin.end() ? nullptr : it->second;
 }
 
 bool xwindow_format(::Window win, Visual** visual, Colormap* colormap, int* depth) {
@@ -464,8 +472,8 @@ bool recreate_xwindow(HWND hwnd, Visual* visual, int depth) {
         x_position(*cw, &cx, &cy);
         XReparentWindow(d, cw->xwin, w->xwin, cx, cy);
     }
-    g_byXwin.erase(oldX);
-    g_byXwin[w->xwin] = hwnd;
+    state().windows.byXwin.erase(oldX);
+    state().windows.byXwin[w->xwin] = hwnd;
     copy_properties(oldX, w->xwin);
     XDestroyWindow(d, oldX);
     if (oldColormap)
@@ -612,10 +620,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                         DefaultDepth(d, screen())))
         return nullptr;
 
-    HWND hwnd = g_windows.add<HWND>(std::move(record));
+    HWND hwnd = state().windows.table.add<HWND>(std::move(record));
     Wnd* w = find(hwnd);
     w->self = hwnd;
-    g_byXwin[w->xwin] = hwnd;
+    state().windows.byXwin[w->xwin] = hwnd;
     ++cls->windows;
     if (child) // an owned top-level window is not its owner's child
         parentW->children.push_back(hwnd);
@@ -649,7 +657,7 @@ BOOL DestroyWindow(HWND hwnd) {
         return TRUE;
     // Owned top-level windows (dialogs) go first.
     std::vector<HWND> owned;
-    g_windows.for_each<HWND>([&](HWND h, const Wnd& o) {
+    state().windows.table.for_each<HWND>([&](HWND h, const Wnd& o) {
         if (o.owner == hwnd)
             owned.push_back(h);
     });
@@ -915,9 +923,7 @@ void PlatformCloseDisplay() {
     if (!display())
         return;
     destroy_all_windows();
-    // X reuses window ids on a new connection: nothing of this one may reach it.
-    clear_queue();
-    forget_events();
-    forget_keys();
+    // X reuses window ids on a new connection: nothing of this one (queued,
+    // held, keys down) may reach it, and all of that goes with the session.
     close_connection();
 }

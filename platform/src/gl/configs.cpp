@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "gl/configs.h"
 
-#include "gl/close_watch.h"
+#include "gl/state.h"
 #include "gl/surfaces.h"
 
 #include "internal.h"
@@ -16,12 +16,10 @@
 
 namespace plat::gl {
 
-namespace {
-
 struct Table {
     Display* dpy = nullptr;
     bool glx = false;
-    GLXFBConfig* list = nullptr; // from glXChooseFBConfig, XFree'd on reset
+    GLXFBConfig* list = nullptr; // from glXChooseFBConfig, XFree'd with the table
     int count = 0;
     std::unordered_map<GLXFBConfig, int> indexOf;
     std::vector<FormatRecord> records; // index - 1
@@ -31,45 +29,35 @@ struct Table {
     int software = -1; // -1: not asked yet
 };
 
-Table& table_storage() {
-    static Table t;
-    return t;
+void TableDeleter::operator()(Table* t) const {
+    if (t->list)
+        XFree(t->list);
+    if (t->visuals)
+        XFree(t->visuals);
+    delete t;
 }
 
-void reset(Table& t) {
-    if (t.list)
-        XFree(t.list);
-    if (t.visuals)
-        XFree(t.visuals);
-    t = Table{};
-}
+namespace {
 
 // What makes a config a pixel format; glXChooseFBConfig's defaults add a
 // main-plane level, no stereo and no transparency.
 constexpr int kFormatAttribs[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,   GLX_RENDER_TYPE,
                                   GLX_RGBA_BIT,      GLX_X_RENDERABLE, True};
 
-// Runs from XCloseDisplay, before GLX's own clean-up, so contexts can still
-// be destroyed properly.
-void on_close_display(Display* dpy) {
-    destroy_all_contexts(dpy);
-    reset(table_storage());
-}
-
 Table& table() {
-    Table& t = table_storage();
     Display* dpy = display();
-    if (t.dpy == dpy)
-        return t;
-    reset(t);
+    if (!dpy) {
+        static Table none; // no display: no formats
+        return none;
+    }
+    std::unique_ptr<Table, TableDeleter>& slot = state().configs;
+    if (slot)
+        return *slot;
+    slot.reset(new Table);
+    Table& t = *slot;
     t.dpy = dpy;
-    if (!dpy)
-        return t;
     int errorBase = 0, eventBase = 0, major = 0, minor = 0;
     const bool glx = glXQueryExtension(dpy, &errorBase, &eventBase);
-    // Forget everything when this connection closes, so a later one starts
-    // afresh. Registered after GLX's first call, so ours runs before GLX's.
-    watch_display_close(dpy, &on_close_display);
     if (!glx || !glXQueryVersion(dpy, &major, &minor) || (major == 1 && minor < 3))
         return t;
     std::vector<int> attribs(std::begin(kFormatAttribs), std::end(kFormatAttribs));
@@ -253,10 +241,6 @@ std::vector<int> choose_candidates(const PIXELFORMATDESCRIPTOR& r) {
     }
     std::sort(out.begin(), out.end());
     return out;
-}
-
-void forget_formats() {
-    reset(table_storage());
 }
 
 } // namespace plat::gl

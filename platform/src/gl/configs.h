@@ -34,7 +34,4 @@ bool software_renderer();
 // best format by choose_format's rules is always among those returned.
 std::vector<int> choose_candidates(const PIXELFORMATDESCRIPTOR& request);
 
-// Forgets everything read from the display (it is closing or has closed).
-void forget_formats();
-
 } // namespace plat::gl

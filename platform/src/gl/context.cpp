@@ -3,6 +3,7 @@
 // layer's handle table, so a stale or forged handle fails with
 // ERROR_INVALID_HANDLE instead of reaching GLX.
 #include "gl/configs.h"
+#include "gl/state.h"
 #include "gl/surfaces.h"
 #include "internal.h"
 
@@ -12,32 +13,18 @@
 
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace plat::gl {
 
 namespace {
 
-struct Context {
-    GLXContext glx = nullptr;
-    int format = 0;
-    bool current = false;
-    std::thread::id thread; // the thread it is current on, while current
-};
-
-using ContextTable = HandleTable<Context, kTagGLRC>;
-
-ContextTable& contexts() {
-    static ContextTable t;
-    return t;
+HandleTable<Context, kTagGLRC>& contexts() {
+    return state().contexts;
 }
-
-thread_local HGLRC t_current = nullptr;
-thread_local HDC t_currentDC = nullptr;
 
 // The context behind a handle, or null with ERROR_INVALID_HANDLE set.
 Context* find(HGLRC h) {
-    Context* c = contexts().get(h);
+    Context* c = open_session() ? contexts().get(h) : nullptr;
     if (!c)
         SetLastError(ERROR_INVALID_HANDLE);
     return c;
@@ -68,33 +55,36 @@ void keep_driver_loaded() {
 void keep_driver_loaded() {}
 #endif
 
-// Makes no context current on this thread.
+// Makes no context current.
 void release_current() {
-    if (!t_current)
+    State& s = state();
+    if (!s.current)
         return;
-    if (Context* c = contexts().get(t_current)) {
+    if (Context* c = s.contexts.get(s.current)) {
         // Releasing flushes, and the window may already be gone.
         XErrorTrap trap;
         glXMakeContextCurrent(display(), None, None, nullptr);
         c->current = false;
     }
-    t_current = nullptr;
-    t_currentDC = nullptr;
+    s.current = nullptr;
+    s.currentDC = nullptr;
 }
 
 } // namespace
 
 void release_current_on(HWND hwnd) {
-    if (t_currentDC && hwnd_from_dc(t_currentDC) == hwnd)
+    HDC dc = state().currentDC;
+    if (dc && hwnd_from_dc(dc) == hwnd)
         release_current();
 }
 
 void with_current_released(HWND hwnd, const std::function<void()>& change) {
-    if (!t_currentDC || hwnd_from_dc(t_currentDC) != hwnd) {
+    HDC dc = state().currentDC;
+    if (!dc || hwnd_from_dc(dc) != hwnd) {
         change();
         return;
     }
-    Context* c = contexts().get(t_current);
+    Context* c = contexts().get(state().current);
     {
         XErrorTrap trap;
         glXMakeContextCurrent(display(), None, None, nullptr);
@@ -110,23 +100,17 @@ void with_current_released(HWND hwnd, const std::function<void()>& change) {
     // Not bound again: keep the records true to GLX.
     if (c)
         c->current = false;
-    t_current = nullptr;
-    t_currentDC = nullptr;
+    state().current = nullptr;
+    state().currentDC = nullptr;
 }
 
-void destroy_all_contexts(Display* dpy) {
-    // The connection is closing: no trap (it would sync), errors are only recorded.
-    if (t_current)
+State::~State() {
+    // The session is ending, before the connection closes: no trap (it
+    // would sync), errors are only recorded.
+    Display* dpy = display();
+    if (current)
         glXMakeContextCurrent(dpy, None, None, nullptr);
-    t_current = nullptr;
-    t_currentDC = nullptr;
-    std::vector<HGLRC> handles;
-    contexts().for_each<HGLRC>([&](HGLRC h, Context& c) {
-        glXDestroyContext(dpy, c.glx);
-        handles.push_back(h);
-    });
-    for (HGLRC h : handles)
-        contexts().remove(h);
+    contexts.for_each<HGLRC>([&](HGLRC, Context& c) { glXDestroyContext(dpy, c.glx); });
 }
 
 } // namespace plat::gl
@@ -170,16 +154,13 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
     if (SeamShouldFail(SeamCall::wglMakeCurrent))
         return FALSE;
     if (!hglrc) {
-        release_current();
+        if (open_session())
+            release_current();
         return TRUE;
     }
     Context* c = find(hglrc);
     if (!c)
         return FALSE;
-    if (c->current && c->thread != std::this_thread::get_id()) {
-        SetLastError(ERROR_INVALID_OPERATION); // current on another thread
-        return FALSE;
-    }
     HWND hwnd = window_of(hdc);
     if (!hwnd)
         return FALSE;
@@ -193,33 +174,34 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
         Bool ok = glXMakeContextCurrent(display(), s->drawable, s->drawable, c->glx);
         if (int error = trap.finish(); error || !ok) {
             // GLX may have dropped the previous context; keep our record true to it.
-            if (t_current && glXGetCurrentContext() == nullptr) {
-                if (Context* previous = contexts().get(t_current))
+            State& st = state();
+            if (st.current && glXGetCurrentContext() == nullptr) {
+                if (Context* previous = st.contexts.get(st.current))
                     previous->current = false;
-                t_current = nullptr;
-                t_currentDC = nullptr;
+                st.current = nullptr;
+                st.currentDC = nullptr;
             }
             SetLastError(error ? last_error_from_x(error) : ERROR_INVALID_OPERATION);
             return FALSE;
         }
     }
-    if (t_current && t_current != hglrc)
-        if (Context* previous = contexts().get(t_current))
+    State& st = state();
+    if (st.current && st.current != hglrc)
+        if (Context* previous = st.contexts.get(st.current))
             previous->current = false;
     c->current = true;
-    c->thread = std::this_thread::get_id();
-    t_current = hglrc;
-    t_currentDC = hdc;
+    st.current = hglrc;
+    st.currentDC = hdc;
     note_bound(hwnd);
     return TRUE;
 }
 
 HGLRC wglGetCurrentContext() {
-    return t_current;
+    return open_session() ? state().current : nullptr;
 }
 
 HDC wglGetCurrentDC() {
-    return t_currentDC;
+    return open_session() ? state().currentDC : nullptr;
 }
 
 BOOL wglDeleteContext(HGLRC hglrc) {
@@ -228,13 +210,8 @@ BOOL wglDeleteContext(HGLRC hglrc) {
     Context* c = find(hglrc);
     if (!c)
         return FALSE;
-    if (c->current) {
-        if (c->thread != std::this_thread::get_id()) {
-            SetLastError(ERROR_INVALID_OPERATION);
-            return FALSE;
-        }
+    if (c->current)
         release_current();
-    }
     {
         XErrorTrap trap;
         glXDestroyContext(display(), c->glx);
@@ -258,7 +235,7 @@ BOOL SwapBuffers(HDC hdc) {
         glXSwapBuffers(display(), s->drawable); // no trap: a sync per frame costs
         if (!s->swapped)
             note_swapped(hwnd);
-    } else if (t_currentDC == hdc)
+    } else if (state().currentDC == hdc)
         glFlush(); // single-buffered: what was drawn goes to the window now
     return TRUE;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // ChoosePixelFormat, DescribePixelFormat, GetPixelFormat, SetPixelFormat.
 #include "gl/configs.h"
+#include "gl/state.h"
 #include "gl/surfaces.h"
 #include "internal.h"
 
@@ -11,8 +12,7 @@ namespace plat::gl {
 namespace {
 
 std::unordered_map<HWND, Surface>& surfaces() {
-    static std::unordered_map<HWND, Surface> s;
-    return s;
+    return state().surfaces;
 }
 
 void on_window_destroyed(HWND hwnd) {

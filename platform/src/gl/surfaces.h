@@ -37,7 +37,5 @@ void note_swapped(HWND hwnd);
 // hwnd, with no context current meanwhile, and binds it again afterwards to
 // the window's drawable (which `change` may replace).
 void with_current_released(HWND hwnd, const std::function<void()>& change);
-// context.cpp: destroys every context (the display is closing).
-void destroy_all_contexts(Display* dpy);
 
 } // namespace plat::gl

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <mutex>
 
 namespace res {
 namespace {
@@ -157,9 +156,9 @@ bool load_icon_group(WORD groupId, IconGroup* out) {
 
 namespace {
 
-// Icons handed out by LoadIcon, by handle value.
+// Icons handed out by LoadIcon, by handle value. The process's, as icons
+// are loaded without a display too; the layer's one thread uses it.
 struct IconTable {
-    std::mutex mutex;
     std::map<std::uintptr_t, std::unique_ptr<IconGroup>> icons;
     std::uintptr_t next = 0x7C000001;
 };
@@ -172,7 +171,6 @@ IconTable& icon_table() {
 
 const IconGroup* icon_from_handle(HICON icon) {
     IconTable& t = icon_table();
-    std::lock_guard lock(t.mutex);
     auto it = t.icons.find(reinterpret_cast<std::uintptr_t>(icon));
     if (it == t.icons.end()) {
         SetLastError(ERROR_INVALID_ICON_HANDLE);
@@ -191,7 +189,6 @@ HICON LoadIcon(HINSTANCE /*instance: one module*/, LPCSTR name) {
     if (!res::load_icon_group(id, group.get()))
         return nullptr;
     res::IconTable& t = res::icon_table();
-    std::lock_guard lock(t.mutex);
     const std::uintptr_t handle = t.next++;
     t.icons.emplace(handle, std::move(group));
     return reinterpret_cast<HICON>(handle);
@@ -199,7 +196,6 @@ HICON LoadIcon(HINSTANCE /*instance: one module*/, LPCSTR name) {
 
 BOOL DestroyIcon(HICON icon) {
     res::IconTable& t = res::icon_table();
-    std::lock_guard lock(t.mutex);
     if (t.icons.erase(reinterpret_cast<std::uintptr_t>(icon)) == 0) {
         SetLastError(ERROR_INVALID_ICON_HANDLE);
         return FALSE;

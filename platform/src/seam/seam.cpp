@@ -5,7 +5,6 @@
 #include "platform/errors.h"
 
 #include <array>
-#include <atomic>
 
 namespace {
 
@@ -28,14 +27,14 @@ Seam& seam() {
 }
 
 // The one test on the path of an unused seam: set while anything is armed.
-std::atomic<bool> g_active{false};
+bool g_active = false;
 
 void update_active() {
     const Seam& s = seam();
     bool any = s.logging || s.recordBoxes;
     for (const Failure& f : s.failures)
         any = any || f.times != 0;
-    g_active.store(any, std::memory_order_relaxed);
+    g_active = any;
     // Core calls (GetDC) ask through the gate, which is only set while armed.
     plat::set_seam_gate(any ? &SeamShouldFail : nullptr);
 }
@@ -101,14 +100,14 @@ const std::vector<SeamMessageBox>& SeamMessageBoxes() {
 }
 
 void SeamNoteCall(SeamCall call) {
-    if (!g_active.load(std::memory_order_relaxed))
+    if (!g_active)
         return;
     if (seam().logging && call != SeamCall::Count)
         seam().log.emplace_back(SeamCallName(call));
 }
 
 bool SeamShouldFail(SeamCall call) {
-    if (!g_active.load(std::memory_order_relaxed) || call == SeamCall::Count)
+    if (!g_active || call == SeamCall::Count)
         return false;
     SeamNoteCall(call);
     Failure& f = failure(call);
@@ -121,7 +120,7 @@ bool SeamShouldFail(SeamCall call) {
 }
 
 bool SeamRecordsMessageBoxes() {
-    return g_active.load(std::memory_order_relaxed) && seam().recordBoxes;
+    return g_active && seam().recordBoxes;
 }
 
 void SeamRecordMessageBox(HWND owner, LPCSTR caption, LPCSTR text, UINT type) {

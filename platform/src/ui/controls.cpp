@@ -7,10 +7,9 @@
 // the capture in between and looks pushed while the pointer is inside), or by
 // Space while it has the focus; a click sends WM_COMMAND (id, BN_CLICKED) to
 // the parent.
-#include "ui/ui.h"
+#include "ui/state.h"
 
 #include <cstdlib>
-#include <map>
 
 namespace plat::ui {
 
@@ -21,16 +20,7 @@ constexpr char kButtonClass[] = "Button", kStaticClass[] = "Static";
 constexpr WORD kClicked = 0; // BN_CLICKED
 constexpr DWORD kStaticKindMask = 0x1F;
 
-enum class Kind { Button, Static };
-
-struct ControlState {
-    Kind kind = Kind::Static;
-    bool pressed = false;  // drawn pushed
-    bool tracking = false; // a left press is held
-    bool spaceDown = false;
-    res::IconImage icon; // SS_ICON: the image shown
-};
-std::map<HWND, ControlState> g_controls;
+using Kind = ControlState::Kind;
 
 DWORD style_of(HWND hwnd) {
     return static_cast<DWORD>(GetWindowLongPtr(hwnd, GWL_STYLE));
@@ -49,8 +39,8 @@ void paint_static(HWND hwnd, Painter& p, const RECT& client) {
     COLORREF face = dialog_face();
     p.fill(client, face);
     if ((style & kStaticKindMask) == SS_ICON) {
-        auto it = g_controls.find(hwnd);
-        if (it != g_controls.end())
+        auto it = state().controls.find(hwnd);
+        if (it != state().controls.end())
             p.image(0, 0, it->second.icon, face);
         return;
     }
@@ -70,7 +60,7 @@ void paint_static(HWND hwnd, Painter& p, const RECT& client) {
 }
 
 void paint_button(HWND hwnd, Painter& p, const RECT& client) {
-    const ControlState& s = g_controls[hwnd];
+    const ControlState& s = state().controls[hwnd];
     bool isDefault = is_default_button(hwnd);
     RECT r = client;
     p.fill(r, GetSysColor(look_3d() ? COLOR_BTNFACE : COLOR_WINDOW));
@@ -111,7 +101,7 @@ void paint(HWND hwnd, void (*draw)(HWND, Painter&, const RECT&)) {
 }
 
 void set_pressed(HWND hwnd, bool pressed) {
-    ControlState& s = g_controls[hwnd];
+    ControlState& s = state().controls[hwnd];
     if (s.pressed != pressed) {
         s.pressed = pressed;
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -143,7 +133,7 @@ LRESULT common_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_NCCREATE:
-        g_controls[hwnd].kind = Kind::Button;
+        state().controls[hwnd].kind = Kind::Button;
         break;
     case WM_PAINT:
         paint(hwnd, paint_button);
@@ -151,16 +141,16 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
         SetFocus(hwnd);
         SetCapture(hwnd);
-        g_controls[hwnd].tracking = true;
+        state().controls[hwnd].tracking = true;
         set_pressed(hwnd, true);
         return 0;
     case WM_MOUSEMOVE:
-        if (g_controls[hwnd].tracking)
+        if (state().controls[hwnd].tracking)
             set_pressed(hwnd, inside(hwnd, lParam));
         return 0;
     case WM_LBUTTONUP: {
-        bool wasTracking = g_controls[hwnd].tracking;
-        g_controls[hwnd].tracking = false;
+        bool wasTracking = state().controls[hwnd].tracking;
+        state().controls[hwnd].tracking = false;
         set_pressed(hwnd, false);
         if (GetCapture() == hwnd)
             ReleaseCapture();
@@ -169,19 +159,19 @@ LRESULT button_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_CAPTURECHANGED:
-        g_controls[hwnd].tracking = false;
+        state().controls[hwnd].tracking = false;
         set_pressed(hwnd, false);
         return 0;
     case WM_KEYDOWN:
         if (wParam == VK_SPACE) {
-            g_controls[hwnd].spaceDown = true;
+            state().controls[hwnd].spaceDown = true;
             set_pressed(hwnd, true);
             return 0;
         }
         break;
     case WM_KEYUP:
-        if (wParam == VK_SPACE && g_controls[hwnd].spaceDown) {
-            g_controls[hwnd].spaceDown = false;
+        if (wParam == VK_SPACE && state().controls[hwnd].spaceDown) {
+            state().controls[hwnd].spaceDown = false;
             set_pressed(hwnd, false);
             click(hwnd);
             return 0;
@@ -242,7 +232,7 @@ void set_static_icon(HWND control, const res::IconGroup& group) {
             best = &image;
     if (!best)
         return;
-    g_controls[control].icon = *best;
+    state().controls[control].icon = *best;
     // An icon control takes the size of its picture.
     SetWindowPos(control, nullptr, 0, 0, best->width, best->height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -250,8 +240,8 @@ void set_static_icon(HWND control, const res::IconGroup& group) {
 }
 
 bool is_push_button(HWND hwnd) {
-    auto it = g_controls.find(hwnd);
-    return it != g_controls.end() && it->second.kind == Kind::Button;
+    auto it = state().controls.find(hwnd);
+    return it != state().controls.end() && it->second.kind == Kind::Button;
 }
 
 bool is_default_button(HWND hwnd) {
@@ -259,7 +249,7 @@ bool is_default_button(HWND hwnd) {
 }
 
 void forget_control(HWND hwnd) {
-    g_controls.erase(hwnd);
+    state().controls.erase(hwnd);
 }
 
 } // namespace plat::ui

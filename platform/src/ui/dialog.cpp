@@ -13,13 +13,12 @@
 // Default handling when the dialog procedure does not take a message:
 // WM_COMMAND IDOK or IDCANCEL ends the dialog with that id; the close box
 // (WM_CLOSE) is WM_COMMAND IDCANCEL.
-#include "ui/ui.h"
+#include "ui/state.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <cstdlib>
-#include <map>
 #include <span>
 
 namespace plat::ui {
@@ -27,8 +26,6 @@ namespace plat::ui {
 namespace {
 
 constexpr char kDialogClass[] = "#32770";
-
-std::map<HWND, std::shared_ptr<DialogState>> g_dialogs;
 
 struct CreateInfo {
     DLGPROC proc;
@@ -97,7 +94,7 @@ LRESULT dialog_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (info) {
             SetWindowLongPtr(hwnd, kDlgProcOffset, reinterpret_cast<std::intptr_t>(info->proc));
             info->state->self = hwnd;
-            g_dialogs[hwnd] = info->state;
+            state().dialogs[hwnd] = info->state;
         }
     }
     if (auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtr(hwnd, kDlgProcOffset))) {
@@ -124,13 +121,9 @@ void register_dialog_class() {
     RegisterClass(&wc);
 }
 
-void set_atoms(::Window win, const char* property, std::initializer_list<const char*> names) {
-    Display* d = display();
-    std::vector<Atom> atoms;
-    for (const char* n : names)
-        atoms.push_back(XInternAtom(d, n, False));
-    XChangeProperty(d, win, XInternAtom(d, property, False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+void set_atom(::Window win, Atom property, Atom value) {
+    XChangeProperty(display(), win, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&value), 1);
 }
 
 // A transient, modal dialog of a fixed size, for the window manager: no
@@ -140,14 +133,15 @@ void set_atoms(::Window win, const char* property, std::initializer_list<const c
 void set_dialog_properties(HWND dialog, int x, int y, int width, int height) {
     ::Window win = xwindow(dialog);
     Display* d = display();
-    set_atoms(win, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DIALOG"});
-    set_atoms(win, "_NET_WM_STATE", {"_NET_WM_STATE_MODAL"});
+    const Atoms& atoms = session().atoms;
+    set_atom(win, atoms._NET_WM_WINDOW_TYPE, atoms._NET_WM_WINDOW_TYPE_DIALOG);
+    set_atom(win, atoms._NET_WM_STATE, atoms._NET_WM_STATE_MODAL);
     // flags: functions and decorations given; functions: move, close;
     // decorations: border, title, menu.
     constexpr long kFunctions = 1, kDecorations = 2, kMove = 4, kClose = 32;
     constexpr long kBorder = 2, kTitle = 8, kMenu = 16;
     long motif[5] = {kFunctions | kDecorations, kMove | kClose, kBorder | kTitle | kMenu, 0, 0};
-    Atom motifHints = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    Atom motifHints = atoms._MOTIF_WM_HINTS;
     XChangeProperty(d, win, motifHints, motifHints, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(motif), 5);
     if (XSizeHints* hints = XAllocSizeHints()) {
@@ -244,8 +238,8 @@ void modal_loop(DialogState& state) {
 } // namespace
 
 DialogState* dialog_state(HWND dialog) {
-    auto it = g_dialogs.find(dialog);
-    return it == g_dialogs.end() ? nullptr : it->second.get();
+    auto it = state().dialogs.find(dialog);
+    return it == state().dialogs.end() ? nullptr : it->second.get();
 }
 
 const Font& font_for(HWND control) {
@@ -254,7 +248,7 @@ const Font& font_for(HWND control) {
 }
 
 void forget_dialog(HWND hwnd) {
-    g_dialogs.erase(hwnd);
+    state().dialogs.erase(hwnd);
 }
 
 HWND find_control(HWND dialog, int id) {

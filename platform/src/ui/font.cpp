@@ -9,7 +9,7 @@
 // costs more than the rest of our start-up together. Until fonts_ready(),
 // heights are estimated; the first font asked for opens them all, loading
 // the font libraries then (font_libs.h).
-#include "ui/ui.h"
+#include "ui/state.h"
 #include "utf8.h"
 
 #include "ui/font_libs.h"
@@ -20,8 +20,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <unordered_map>
 
 namespace plat::ui {
 
@@ -30,68 +28,8 @@ namespace {
 constexpr const char* kDefaultFace = "MS Sans Serif";
 constexpr int kDefaultPoints = 8;
 
-// Fonts for the characters a face lacks: fontconfig's list for the face,
-// best first, made at the first such character; a font of it is opened
-// when a character needs it.
-struct Fallbacks {
-    std::string face;
-    double pixels = 0;
-    FcPattern* request = nullptr; // the face's pattern, substituted as for matching
-    FcFontSet* sorted = nullptr;
-    std::vector<XftFont*> opened;                  // by index in sorted; null until needed
-    std::unordered_map<FcChar32, XftFont*> byChar; // what draws each character looked up
-};
-
-struct Cache {
-    Display* display = nullptr;
-    double dpi = 0;
-    bool open = false; // fonts_ready() ran for this connection
-    std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts;
-    std::map<const XftFont*, Fallbacks> fallbacks; // by the face's own font
-};
-Cache& cache() {
-    static Cache c;
-    return c;
-}
-
-void forget_fallbacks(Cache& c, bool close) {
-    for (auto& [primary, fb] : c.fallbacks) {
-        for (XftFont* x : fb.opened)
-            if (x && close && c.display)
-                lib().XftFontClose(c.display, x);
-        if (fb.sorted)
-            lib().FcFontSetDestroy(fb.sorted);
-        if (fb.request)
-            lib().FcPatternDestroy(fb.request);
-    }
-    c.fallbacks.clear();
-}
-
-void close_fonts() {
-    Cache& c = cache();
-    forget_fallbacks(c, true);
-    for (auto& [key, f] : c.fonts)
-        if (f->xft && c.display)
-            lib().XftFontClose(c.display, f->xft);
-    c.fonts.clear();
-    c.display = nullptr;
-    c.dpi = 0;
-    c.open = false;
-}
-
-// A cache filled for an earlier connection holds nothing usable now.
-Cache& current_cache() {
-    static bool hooked = (add_close_hook(&close_fonts), true);
-    (void)hooked;
-    Cache& c = cache();
-    if (c.display != display()) {
-        forget_fallbacks(c, false); // that connection, and its fonts, are gone
-        c.fonts.clear();
-        c.display = display();
-        c.dpi = 0;
-        c.open = false;
-    }
-    return c;
+FontCache& cache() {
+    return state().fonts;
 }
 
 void measure(Font& f) {
@@ -182,6 +120,21 @@ size_t piece_chars(const XftFont* xft) {
 
 } // namespace
 
+FontCache::~FontCache() {
+    for (auto& [primary, fb] : fallbacks) {
+        for (XftFont* x : fb.opened)
+            if (x)
+                lib().XftFontClose(display(), x);
+        if (fb.sorted)
+            lib().FcFontSetDestroy(fb.sorted);
+        if (fb.request)
+            lib().FcPatternDestroy(fb.request);
+    }
+    for (auto& [key, f] : fonts)
+        if (f->xft)
+            lib().XftFontClose(display(), f->xft);
+}
+
 double dpi_from_resources(const char* resources) {
     if (!resources)
         return 0;
@@ -204,9 +157,11 @@ double dpi_from_resources(const char* resources) {
 }
 
 double display_dpi() {
-    Cache& c = current_cache();
+    if (!display())
+        return 96;
+    FontCache& c = cache();
     if (c.dpi == 0) {
-        double dpi = display() ? dpi_from_resources(XResourceManagerString(display())) : 0;
+        double dpi = dpi_from_resources(XResourceManagerString(display()));
         c.dpi = dpi > 0 ? dpi : 96;
     }
     return c.dpi;
@@ -224,12 +179,14 @@ int estimated_height(double pixels) {
 }
 
 bool fonts_open() {
-    return current_cache().open;
+    return display() && cache().open;
 }
 
 void fonts_ready() {
-    Cache& c = current_cache();
-    if (c.open || !display())
+    if (!display())
+        return;
+    FontCache& c = cache();
+    if (c.open)
         return;
     c.open = true;
     if (font_libs())    // else no fonts: fallback metrics, no text
@@ -239,15 +196,19 @@ void fonts_ready() {
 }
 
 const Font& font(const std::string& face, int pointSize) {
+    if (!display()) {
+        static const Font none; // fallback metrics, draws nothing
+        return none;
+    }
     fonts_ready(); // the first font asked for, whoever asks, opens them all
-    Cache& c = current_cache();
+    FontCache& c = cache();
     pointSize = std::clamp(pointSize, 1, 200);
     auto key = std::make_pair(face, pointSize);
     auto it = c.fonts.find(key);
     if (it != c.fonts.end())
         return *it->second;
     auto f = std::make_unique<Font>();
-    if (display() && font_libs()) {
+    if (font_libs()) {
         double pixels = pointSize * display_dpi() / 72.0;
         f->xft = open_xft(face, pixels);
         if (f->xft)
@@ -272,8 +233,8 @@ int default_font_height() {
 XftFont* font_for_char(const Font& f, FcChar32 c) {
     if (!f.xft || lib().XftCharExists(display(), f.xft, c))
         return f.xft;
-    auto fb = current_cache().fallbacks.find(f.xft);
-    if (fb == current_cache().fallbacks.end())
+    auto fb = cache().fallbacks.find(f.xft);
+    if (fb == cache().fallbacks.end())
         return f.xft;
     auto known = fb->second.byChar.find(c);
     if (known != fb->second.byChar.end())

@@ -7,6 +7,7 @@
 namespace plat::ui {
 
 namespace {
+// A choice of the program's, kept across a reopen of the display.
 bool g_look3d = false;
 } // namespace
 

@@ -2,23 +2,21 @@
 // Menu handles and menu bars: LoadMenu builds a menu from a menu template,
 // SetMenu puts it above a top-level window's client area (the core reserves
 // the strip), DestroyWindow destroys a window's menu with it.
-#include "ui/ui.h"
+#include "ui/state.h"
 
-#include <map>
 
 namespace plat::ui {
 
 namespace {
 
 HandleTable<res::Menu, kTagMenu> g_menus;
-std::map<HWND, HMENU> g_bars; // top-level window -> its menu
 
 bool is_top_level(HWND hwnd) {
     return !(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD);
 }
 
 void detach(HWND frame) {
-    g_bars.erase(frame);
+    state().bars.erase(frame);
     set_menu_bar_height(frame, 0);
 }
 
@@ -29,23 +27,23 @@ const res::Menu* menu_data(HMENU menu) {
 }
 
 HMENU menu_of(HWND frame) {
-    auto it = g_bars.find(frame);
-    return it == g_bars.end() ? nullptr : it->second;
+    auto it = state().bars.find(frame);
+    return it == state().bars.end() ? nullptr : it->second;
 }
 
 void forget_menu_window(HWND hwnd) {
-    auto it = g_bars.find(hwnd);
-    if (it == g_bars.end())
+    auto it = state().bars.find(hwnd);
+    if (it == state().bars.end())
         return;
     HMENU menu = it->second;
-    g_bars.erase(it);
+    state().bars.erase(it);
     menu_going(menu);
     g_menus.remove(menu); // a window's menu goes with it
 }
 
 void bars_fonts_ready() {
     std::vector<HWND> frames;
-    for (const auto& [frame, menu] : g_bars)
+    for (const auto& [frame, menu] : state().bars)
         frames.push_back(frame);
     // WM_SIZE from a new height may run any code: look each frame up again.
     for (HWND frame : frames) {
@@ -59,7 +57,7 @@ void bars_fonts_ready() {
 }
 
 void menu_painted(HWND hwnd) {
-    if (fonts_open() || g_bars.empty() || !child_windows(hwnd).empty())
+    if (fonts_open() || state().bars.empty() || !child_windows(hwnd).empty())
         return;
     XFlush(display()); // the frame reaches the server before the font work
     fonts_ready();
@@ -107,12 +105,13 @@ BOOL DestroyMenu(HMENU menu) {
         return FALSE;
     }
     menu_going(menu);
-    for (auto it = g_bars.begin(); it != g_bars.end();) {
-        HWND frame = it->first;
-        ++it;
-        if (menu_of(frame) == menu)
-            detach(frame);
-    }
+    if (State* s = state_if_open()) // a menu can outlive the display
+        for (auto it = s->bars.begin(); it != s->bars.end();) {
+            HWND frame = it->first;
+            ++it;
+            if (menu_of(frame) == menu)
+                detach(frame);
+        }
     g_menus.remove(menu);
     return TRUE;
 }
@@ -136,7 +135,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
         detach(hwnd);
         return TRUE;
     }
-    g_bars[hwnd] = menu;
+    state().bars[hwnd] = menu;
     set_menu_bar_height(hwnd, bar_height());
     DrawMenuBar(hwnd);
     return TRUE;

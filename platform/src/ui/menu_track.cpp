@@ -24,30 +24,21 @@
 //            Escape and F10 close
 // The frame losing the focus closes the menu too. A key whose press the menu
 // took has its release taken as well.
-#include "ui/ui.h"
+#include "ui/state.h"
 
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-
-#include <set>
 
 namespace plat::ui {
 
 namespace {
 
-struct Track {
-    HWND frame = nullptr;
-    int title = -1;
-    int item = -1;
-    Popup popup;
-    POINT barOrigin{}; // the frame's X window corner, root coordinates
-    bool grabbed = false;
-};
-Track g_track;
-std::set<unsigned> g_eatenReleases; // keycodes
+MenuTrack& track() {
+    return state().track;
+}
 
 bool active() {
-    return g_track.frame != nullptr;
+    return track().frame != nullptr;
 }
 
 bool takes_menu_input(HWND frame) {
@@ -57,11 +48,11 @@ bool takes_menu_input(HWND frame) {
 void close_menu() {
     if (!active())
         return;
-    HWND frame = g_track.frame;
-    close_popup(g_track.popup);
-    if (g_track.grabbed)
+    HWND frame = track().frame;
+    close_popup(track().popup);
+    if (track().grabbed)
         XUngrabPointer(display(), CurrentTime);
-    g_track = Track{};
+    track() = MenuTrack{};
     if (IsWindow(frame) && menu_of(frame))
         paint_bar(frame, -1);
     XFlush(display());
@@ -88,47 +79,47 @@ void open_title(HWND frame, int title, bool byKeyboard) {
         ::Window child;
         int x = 0, y = 0;
         XTranslateCoordinates(d, xwindow(frame), RootWindow(d, screen()), 0, 0, &x, &y, &child);
-        g_track.barOrigin = {x, y};
-        g_track.grabbed =
+        track().barOrigin = {x, y};
+        track().grabbed =
             XGrabPointer(d, xwindow(frame), True,
                          ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                          GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
     }
-    close_popup(g_track.popup);
-    g_track.frame = frame;
-    g_track.title = title;
+    close_popup(track().popup);
+    track().frame = frame;
+    track().title = title;
     const res::MenuItem& item = *titles[static_cast<size_t>(title)].item;
-    g_track.item = byKeyboard && !item.children.empty() ? step_item(item, -1, 1) : -1;
+    track().item = byKeyboard && !item.children.empty() ? step_item(item, -1, 1) : -1;
     if (!item.children.empty())
-        open_popup(g_track.popup, item,
-                   g_track.barOrigin.x + titles[static_cast<size_t>(title)].rect.left,
-                   g_track.barOrigin.y + menu_bar_height(frame));
+        open_popup(track().popup, item,
+                   track().barOrigin.x + titles[static_cast<size_t>(title)].rect.left,
+                   track().barOrigin.y + menu_bar_height(frame));
     paint_bar(frame, title);
     XFlush(d);
 }
 
 void choose(int index) {
-    if (!g_track.popup.menu || index < 0 ||
-        index >= static_cast<int>(g_track.popup.menu->children.size()))
+    if (!track().popup.menu || index < 0 ||
+        index >= static_cast<int>(track().popup.menu->children.size()))
         return;
-    const res::MenuItem& item = g_track.popup.menu->children[static_cast<size_t>(index)];
+    const res::MenuItem& item = track().popup.menu->children[static_cast<size_t>(index)];
     if (!item_enabled(item) || (item.flags & MF_POPUP))
         return; // nested popups are not offered
-    HWND frame = g_track.frame;
+    HWND frame = track().frame;
     close_menu();
     PostMessage(frame, WM_COMMAND, MAKEWPARAM(item.id, 0), 0);
 }
 
 void light(int item) {
-    if (item == g_track.item)
+    if (item == track().item)
         return;
-    g_track.item = item;
-    paint_popup(g_track.popup, item);
+    track().item = item;
+    paint_popup(track().popup, item);
 }
 
 int title_at(int rootX, int rootY) {
-    int x = rootX - g_track.barOrigin.x, y = rootY - g_track.barOrigin.y;
-    auto titles = bar_titles(g_track.frame);
+    int x = rootX - track().barOrigin.x, y = rootY - track().barOrigin.y;
+    auto titles = bar_titles(track().frame);
     for (size_t i = 0; i < titles.size(); ++i) {
         const RECT& r = titles[i].rect;
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
@@ -138,8 +129,8 @@ int title_at(int rootX, int rootY) {
 }
 
 bool in_popup(int rootX, int rootY) {
-    const RECT& r = g_track.popup.rect;
-    return g_track.popup.win && rootX >= r.left && rootX < r.right && rootY >= r.top &&
+    const RECT& r = track().popup.rect;
+    return track().popup.win && rootX >= r.left && rootX < r.right && rootY >= r.top &&
            rootY < r.bottom;
 }
 
@@ -174,12 +165,12 @@ bool on_button(const XButtonEvent& e) {
         return false; // the bar's empty end: the core's non-client press
     }
     int title = title_at(e.x_root, e.y_root);
-    int item = popup_item_at(g_track.popup, e.x_root, e.y_root);
+    int item = popup_item_at(track().popup, e.x_root, e.y_root);
     if (e.type == ButtonPress) {
-        if (title >= 0 && title == g_track.title)
+        if (title >= 0 && title == track().title)
             close_menu();
         else if (title >= 0)
-            open_title(g_track.frame, title, false);
+            open_title(track().frame, title, false);
         else if (item >= 0)
             light(item);
         else if (!in_popup(e.x_root, e.y_root))
@@ -196,10 +187,10 @@ bool on_motion(const XMotionEvent& e) {
     if (!active())
         return false;
     int title = title_at(e.x_root, e.y_root);
-    if (title >= 0 && title != g_track.title)
-        open_title(g_track.frame, title, false);
+    if (title >= 0 && title != track().title)
+        open_title(track().frame, title, false);
     else if (in_popup(e.x_root, e.y_root))
-        light(popup_item_at(g_track.popup, e.x_root, e.y_root));
+        light(popup_item_at(track().popup, e.x_root, e.y_root));
     return true;
 }
 
@@ -220,8 +211,8 @@ bool on_key_press_closed(XKeyEvent& e, KeySym sym) {
 }
 
 void on_key_press_open(XKeyEvent& e, KeySym sym) {
-    int n = static_cast<int>(bar_titles(g_track.frame).size());
-    const res::MenuItem* menu = g_track.popup.menu;
+    int n = static_cast<int>(bar_titles(track().frame).size());
+    const res::MenuItem* menu = track().popup.menu;
     switch (sym) {
     case XK_Escape:
     case XK_F10:
@@ -229,17 +220,17 @@ void on_key_press_open(XKeyEvent& e, KeySym sym) {
         return;
     case XK_Left:
     case XK_Right:
-        open_title(g_track.frame, (g_track.title + (sym == XK_Left ? n - 1 : 1)) % n, true);
+        open_title(track().frame, (track().title + (sym == XK_Left ? n - 1 : 1)) % n, true);
         return;
     case XK_Up:
     case XK_Down:
         if (menu && !menu->children.empty())
-            light(step_item(*menu, g_track.item < 0 && sym == XK_Up ? 0 : g_track.item,
+            light(step_item(*menu, track().item < 0 && sym == XK_Up ? 0 : track().item,
                             sym == XK_Up ? -1 : 1));
         return;
     case XK_Return:
     case XK_KP_Enter:
-        choose(g_track.item);
+        choose(track().item);
         return;
     default:
         break;
@@ -248,9 +239,9 @@ void on_key_press_open(XKeyEvent& e, KeySym sym) {
     if (!key)
         return;
     if (e.state & Mod1Mask) {
-        int title = title_for_key(g_track.frame, key);
+        int title = title_for_key(track().frame, key);
         if (title >= 0)
-            open_title(g_track.frame, title, true);
+            open_title(track().frame, title, true);
         return;
     }
     for (size_t i = 0; menu && i < menu->children.size(); ++i)
@@ -265,19 +256,19 @@ bool on_key(XKeyEvent& e) {
     if (IsModifierKey(sym))
         return false; // Shift, Ctrl, Alt: the core keeps track of them
     if (e.type == KeyRelease)
-        return g_eatenReleases.erase(e.keycode) > 0 || active();
+        return state().eatenReleases.erase(e.keycode) > 0 || active();
     if (!active()) {
         if (!on_key_press_closed(e, sym))
             return false;
     } else {
         on_key_press_open(e, sym);
     }
-    g_eatenReleases.insert(e.keycode);
+    state().eatenReleases.insert(e.keycode);
     return true;
 }
 
 bool on_focus_out(const XFocusChangeEvent& e) {
-    if (active() && e.window == xwindow(g_track.frame) &&
+    if (active() && e.window == xwindow(track().frame) &&
         (e.mode == NotifyNormal || e.mode == NotifyWhileGrabbed) && e.detail != NotifyInferior &&
         e.detail != NotifyPointer)
         close_menu();
@@ -287,18 +278,18 @@ bool on_focus_out(const XFocusChangeEvent& e) {
 } // namespace
 
 int open_title_of(HWND frame) {
-    return active() && g_track.frame == frame ? g_track.title : -1;
+    return active() && track().frame == frame ? track().title : -1;
 }
 
 void menu_going(HMENU menu) {
-    if (active() && menu_of(g_track.frame) == menu)
+    if (active() && menu_of(track().frame) == menu)
         close_menu();
 }
 
 bool menu_xevent(XEvent& e) {
-    if (g_track.popup.win && e.xany.window == g_track.popup.win && e.type == Expose) {
+    if (track().popup.win && e.xany.window == track().popup.win && e.type == Expose) {
         if (e.xexpose.count == 0)
-            paint_popup(g_track.popup, g_track.item);
+            paint_popup(track().popup, track().item);
         return true;
     }
     switch (e.type) {

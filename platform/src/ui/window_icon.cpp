@@ -4,22 +4,15 @@
 // height and then 32-bit ARGB pixels, for each image; the big icon's images
 // first, then those of the small one in sizes not yet there. The answer is
 // the icon handle given before for that kind.
-#include "ui/ui.h"
+#include "ui/state.h"
 
 #include <X11/Xatom.h>
 
 #include <algorithm>
-#include <map>
 
 namespace plat::ui {
 
 namespace {
-
-struct WindowIcons {
-    HICON handle[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
-    std::vector<res::IconImage> images[2]; // copies: the handles may go first
-};
-std::map<HWND, WindowIcons> g_icons;
 
 void publish(HWND hwnd, const WindowIcons& icons) {
     std::vector<long> data;
@@ -36,7 +29,7 @@ void publish(HWND hwnd, const WindowIcons& icons) {
                 data.push_back(static_cast<long>(argb));
         }
     Display* d = display();
-    Atom property = XInternAtom(d, "_NET_WM_ICON", False);
+    Atom property = session().atoms._NET_WM_ICON;
     if (data.empty())
         XDeleteProperty(d, xwindow(hwnd), property);
     else
@@ -60,7 +53,7 @@ bool icon_defproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* re
     *result = 0;
     if (icon && !group)
         return true; // a bad handle changes nothing
-    WindowIcons& icons = g_icons[hwnd];
+    WindowIcons& icons = state().icons[hwnd];
     *result = reinterpret_cast<LRESULT>(icons.handle[wParam]);
     icons.handle[wParam] = icon;
     icons.images[wParam] = group ? group->images : std::vector<res::IconImage>{};
@@ -69,7 +62,7 @@ bool icon_defproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* re
 }
 
 void forget_window_icons(HWND hwnd) {
-    g_icons.erase(hwnd);
+    state().icons.erase(hwnd);
 }
 
 } // namespace plat::ui

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// What the ui part keeps for one display connection, inside the session:
+// menu bars, the open menu, dialogs, controls, window icons and fonts. It goes
+// first when the session ends, while the connection still works (fonts live
+// on the server).
+#pragma once
+
+#include "session.h"
+#include "ui/ui.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace plat::ui {
+
+// The menu being worked (menu_track.cpp).
+struct MenuTrack {
+    HWND frame = nullptr;
+    int title = -1;
+    int item = -1;
+    Popup popup;
+    POINT barOrigin{}; // the frame's X window corner, root coordinates
+    bool grabbed = false;
+};
+
+// A push button's or static control's state (controls.cpp).
+struct ControlState {
+    enum class Kind { Button, Static };
+    Kind kind = Kind::Static;
+    bool pressed = false;  // drawn pushed
+    bool tracking = false; // a left press is held
+    bool spaceDown = false;
+    res::IconImage icon; // SS_ICON: the image shown
+};
+
+// What WM_SETICON gave a top-level window (window_icon.cpp).
+struct WindowIcons {
+    HICON handle[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
+    std::vector<res::IconImage> images[2]; // copies: the handles may go first
+};
+
+// Fonts for the characters a face lacks: fontconfig's list for the face,
+// best first, made at the first such character; a font of it is opened
+// when a character needs it (font.cpp).
+struct Fallbacks {
+    std::string face;
+    double pixels = 0;
+    FcPattern* request = nullptr; // the face's pattern, substituted as for matching
+    FcFontSet* sorted = nullptr;
+    std::vector<XftFont*> opened;                  // by index in sorted; null until needed
+    std::unordered_map<FcChar32, XftFont*> byChar; // what draws each character looked up
+};
+
+struct FontCache {
+    FontCache() = default;
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+    ~FontCache(); // closes the fonts on the server
+    double dpi = 0;
+    bool open = false; // fonts_ready() ran
+    std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts;
+    std::map<const XftFont*, Fallbacks> fallbacks; // by the face's own font
+};
+
+struct State : PartState {
+    static constexpr Session::Part kPart = Session::kUi;
+
+    std::map<HWND, HMENU> bars; // top-level window -> its menu (menu.cpp)
+    MenuTrack track;
+    std::set<unsigned> eatenReleases;                     // keycodes whose press the menu took
+    std::map<HWND, std::shared_ptr<DialogState>> dialogs; // dialog.cpp
+    std::map<HWND, ControlState> controls;
+    std::map<HWND, WindowIcons> icons;
+    FontCache fonts;
+};
+
+inline State& state() {
+    return session().state<State>();
+}
+inline State* state_if_open() {
+    return open_session() ? &state() : nullptr;
+}
+
+} // namespace plat::ui
