@@ -120,13 +120,7 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
     }
     if (!glx_or_fail())
         return 0;
-    std::vector<int> indices = choose_candidates(*pfd);
-    std::vector<FormatRecord> candidates;
-    candidates.reserve(indices.size());
-    for (int index : indices)
-        if (const FormatRecord* r = format_record(index))
-            candidates.push_back(*r);
-    int chosen = choose_format(*pfd, candidates);
+    int chosen = choose_pixel_format(*pfd);
     if (!chosen)
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
     return chosen;
