@@ -6,11 +6,13 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace plat::core {
 
@@ -33,12 +35,15 @@ void set_utf8_property(::Window win, const char* name, const std::string& value)
 }
 
 // The legacy name properties take Latin-1 (STRING) or compound text; let
-// Xlib choose, and fall back to plain ASCII if it cannot convert.
+// Xlib choose, and fall back to plain ASCII if it cannot convert. ASCII is
+// STRING as it stands: Xlib's conversion would first load the locale tables.
 void set_legacy_name(::Window win, const std::string& utf8, bool icon) {
     Display* d = display();
     XTextProperty prop{};
     char* list[] = {const_cast<char*>(utf8.c_str())};
-    if (Xutf8TextListToTextProperty(d, list, 1, XStdICCTextStyle, &prop) >= Success) {
+    const bool isAscii =
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!isAscii && Xutf8TextListToTextProperty(d, list, 1, XStdICCTextStyle, &prop) >= Success) {
         icon ? XSetWMIconName(d, win, &prop) : XSetWMName(d, win, &prop);
         XFree(prop.value);
         return;
@@ -51,15 +56,43 @@ void set_legacy_name(::Window win, const std::string& utf8, bool icon) {
                     static_cast<int>(ascii.size()));
 }
 
-} // namespace
-
-Atom atom(const char* name) {
+std::map<std::string, Atom>& atom_cache() {
     static std::map<std::string, Atom> cache;
     static Display* cachedFor = nullptr;
     if (cachedFor != display()) {
         cache.clear();
         cachedFor = display();
     }
+    return cache;
+}
+
+// Every atom a new top-level window needs before its first paint, in one
+// round trip instead of one each. Xlib keeps them as well, so its own
+// look-ups (WM_PROTOCOLS, WM_COLORMAP_WINDOWS, _NET_WM_ICON) cost none either.
+void intern_top_level_atoms() {
+    static const char* const kNames[] = {
+        "WM_PROTOCOLS", "WM_DELETE_WINDOW",  "_NET_WM_PING", "_NET_WM_PID",         "_NET_WM_NAME",
+        "UTF8_STRING",  "_NET_WM_ICON_NAME", "_NET_WM_ICON", "WM_COLORMAP_WINDOWS",
+    };
+    std::map<std::string, Atom>& cache = atom_cache();
+    std::vector<char*> missing;
+    for (const char* name : kNames)
+        if (!cache.count(name))
+            missing.push_back(const_cast<char*>(name));
+    if (missing.empty())
+        return;
+    std::vector<Atom> atoms(missing.size());
+    if (!XInternAtoms(display(), missing.data(), static_cast<int>(missing.size()), False,
+                      atoms.data()))
+        return;
+    for (size_t i = 0; i < missing.size(); ++i)
+        cache.emplace(missing[i], atoms[i]);
+}
+
+} // namespace
+
+Atom atom(const char* name) {
+    std::map<std::string, Atom>& cache = atom_cache();
     auto it = cache.find(name);
     if (it != cache.end())
         return it->second;
@@ -79,6 +112,7 @@ void set_name_properties(const Wnd& w) {
 
 void set_top_level_properties(const Wnd& w) {
     Display* d = display();
+    intern_top_level_atoms();
     Atom protocols[] = {atom("WM_DELETE_WINDOW"), atom("_NET_WM_PING")};
     XSetWMProtocols(d, w.xwin, protocols, 2);
 
