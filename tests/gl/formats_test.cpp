@@ -208,6 +208,9 @@ TEST(PixelFormats, ChoiceEqualsRankingEveryFormat) {
         int expected = plat::gl::choose_format(r, all);
         EXPECT_GT(expected, 0);
         EXPECT_EQ(chosen[i], expected) << "from records read only as far as the rules need";
+        // What the choice took from GLX's matches instead of reading holds too.
+        ASSERT_GT(chosen[i], 0);
+        EXPECT_TRUE(*plat::gl::format_record(chosen[i]) == all[static_cast<size_t>(chosen[i] - 1)]);
         EXPECT_EQ(ChoosePixelFormat(w.dc, &r), expected);
     }
 }

@@ -188,6 +188,32 @@ void append_candidates(Table& t, const std::vector<int>& attribs, std::vector<in
         XFree(found);
 }
 
+// Of candidates that all have every buffer asked for and no caveat, and are
+// all possible or all not, the multisampling rule drops each with samples
+// when any is left without. GLX tells which those are in one query, so the
+// rest are known to have none and need not be read for it.
+void drop_multisampled(Table& t, std::vector<int> attribs, std::vector<int>& candidates) {
+    attribs.pop_back(); // None
+    attribs.insert(attribs.end(), {GLX_SAMPLE_BUFFERS, 1, GLX_SAMPLES, 1, None});
+    std::vector<int> sampled;
+    bool unknown = false;
+    append_candidates(t, attribs, sampled, unknown);
+    std::vector<int> kept;
+    for (int index : candidates)
+        if (std::find(sampled.begin(), sampled.end(), index) == sampled.end())
+            kept.push_back(index);
+    if (unknown || kept.empty())
+        return;
+    for (int index : kept) {
+        auto slot = static_cast<size_t>(index - 1);
+        if (!(t.known[slot] & kSamplesField)) {
+            t.records[slot].samples = 0;
+            t.known[slot] |= kSamplesField;
+        }
+    }
+    candidates = std::move(kept);
+}
+
 } // namespace
 
 bool glx_available() {
@@ -266,6 +292,8 @@ int choose_pixel_format(const PIXELFORMATDESCRIPTOR& r) {
         attribs.push_back(None);
         append_candidates(t, attribs, candidates, unknown);
     }
+    if (noneMissing && !unknown)
+        drop_multisampled(t, attribs, candidates);
     if (unknown) {
         // GLX handed back a config outside the list: rank every format instead.
         candidates.resize(static_cast<size_t>(t.count));

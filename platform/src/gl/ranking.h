@@ -29,6 +29,8 @@ struct FormatRecord {
     int auxBuffers = 0;
     int samples = 0; // 0: no multisample buffer
     Caveat caveat = Caveat::NoCaveat;
+
+    bool operator==(const FormatRecord&) const = default;
 };
 
 // The descriptor of a format. softwareRenderer: the display's renderer draws
