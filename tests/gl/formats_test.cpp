@@ -194,12 +194,23 @@ TEST(PixelFormats, ChoiceEqualsRankingEveryFormat) {
         req(PFD_DOUBLEBUFFER | PFD_DEPTH_DONTCARE, 24, 8, 0, 0, 0),
         req(PFD_DOUBLEBUFFER, 24, 8, 0, 0, 1), // no config has aux buffers
     };
-    for (const auto& r : requests) {
+    // First from nothing read, as a program's start-up chooses, then from
+    // every record read.
+    plat::gl::forget_formats();
+    std::vector<int> chosen;
+    for (const auto& r : requests)
+        chosen.push_back(ChoosePixelFormat(w.dc, &r));
+    for (size_t i = 0; i < std::size(requests); ++i) {
+        const PIXELFORMATDESCRIPTOR& r = requests[i];
         SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << r.dwFlags << std::dec
                                         << " depth " << int(r.cDepthBits) << " stencil "
                                         << int(r.cStencilBits) << " aux " << int(r.cAuxBuffers));
         int expected = plat::gl::choose_format(r, all);
         EXPECT_GT(expected, 0);
+        EXPECT_EQ(chosen[i], expected) << "from records read only as far as the rules need";
+        // What the choice took from GLX's matches instead of reading holds too.
+        ASSERT_GT(chosen[i], 0);
+        EXPECT_TRUE(*plat::gl::format_record(chosen[i]) == all[static_cast<size_t>(chosen[i] - 1)]);
         EXPECT_EQ(ChoosePixelFormat(w.dc, &r), expected);
     }
 }

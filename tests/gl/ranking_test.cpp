@@ -97,6 +97,60 @@ PIXELFORMATDESCRIPTOR with_request(PIXELFORMATDESCRIPTOR r,
     return r;
 }
 
+// The choice made from records read only as far as the rules ask: fields not
+// yet asked for hold values that would win every rule, so a rule that looks
+// at a field it did not ask for picks the wrong format.
+int choose_reading_lazily(const PIXELFORMATDESCRIPTOR& request,
+                          const std::vector<FormatRecord>& full) {
+    std::vector<FormatRecord> seen(full.size());
+    std::vector<unsigned> asked(full.size(), 0u);
+    for (size_t i = 0; i < full.size(); ++i) {
+        FormatRecord& f = seen[i];
+        f.index = full[i].index;
+        f.doubleBuffer =
+            (request.dwFlags & (PFD_DOUBLEBUFFER | PFD_SUPPORT_GDI)) == PFD_DOUBLEBUFFER;
+        f.stereo = (request.dwFlags & PFD_STEREO) != 0;
+        f.redBits = request.cRedBits, f.greenBits = request.cGreenBits;
+        f.blueBits = request.cBlueBits, f.alphaBits = request.cAlphaBits;
+        f.depthBits = request.cDepthBits, f.stencilBits = request.cStencilBits;
+        f.accumRedBits = request.cAccumRedBits, f.accumGreenBits = request.cAccumGreenBits;
+        f.accumBlueBits = request.cAccumBlueBits, f.accumAlphaBits = request.cAccumAlphaBits;
+        f.auxBuffers = request.cAuxBuffers;
+    }
+    auto read = [&](int c, unsigned fields) -> const FormatRecord& {
+        auto i = static_cast<size_t>(c);
+        const FormatRecord& f = full[i];
+        FormatRecord& s = seen[i];
+        fields &= ~asked[i];
+        asked[i] |= fields;
+        if (fields & plat::gl::kBufferingFields)
+            s.doubleBuffer = f.doubleBuffer, s.stereo = f.stereo;
+        if (fields & plat::gl::kCaveatField)
+            s.caveat = f.caveat;
+        if (fields & plat::gl::kSamplesField)
+            s.samples = f.samples;
+        if (fields & plat::gl::kColourFields) {
+            s.redBits = f.redBits, s.greenBits = f.greenBits, s.blueBits = f.blueBits;
+            s.alphaBits = f.alphaBits;
+        }
+        if (fields & plat::gl::kDepthField)
+            s.depthBits = f.depthBits;
+        if (fields & plat::gl::kStencilField)
+            s.stencilBits = f.stencilBits;
+        if (fields & plat::gl::kAccumFields) {
+            s.accumRedBits = f.accumRedBits, s.accumGreenBits = f.accumGreenBits;
+            s.accumBlueBits = f.accumBlueBits, s.accumAlphaBits = f.accumAlphaBits;
+        }
+        if (fields & plat::gl::kAuxField)
+            s.auxBuffers = f.auxBuffers;
+        return s;
+    };
+    std::vector<int> candidates(full.size());
+    for (size_t i = 0; i < full.size(); ++i)
+        candidates[i] = static_cast<int>(i);
+    return plat::gl::choose_format(request, candidates, read, false);
+}
+
 } // namespace
 
 TEST(Ranking, RulesInOrderOfWeight) {
@@ -170,6 +224,14 @@ TEST(Ranking, RulesInOrderOfWeight) {
          request(PFD_DOUBLEBUFFER, 24),
          {with(rec(5), depth24), with(rec(3), depth24), with(rec(4), depth24)},
          3},
+        {"accumulation bits decide when all else is level",
+         gltest::program_request(gltest::kCubeFlags),
+         {with(rec(1), d24s8), with(rec(2),
+                                    [](FormatRecord& f) {
+                                        d24s8(f);
+                                        f.accumRedBits = f.accumGreenBits = f.accumBlueBits = 16;
+                                    })},
+         2},
         {"double buffering is a hard condition",
          request(PFD_DOUBLEBUFFER, 24),
          {with(with(rec(1), depth24), single)},
@@ -214,8 +276,10 @@ TEST(Ranking, RulesInOrderOfWeight) {
          4},
         {"nothing to choose from", request(PFD_DOUBLEBUFFER), {}, 0},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(plat::gl::choose_format(c.request, c.candidates), c.expected) << c.rule;
+        EXPECT_EQ(choose_reading_lazily(c.request, c.candidates), c.expected) << c.rule;
+    }
 }
 
 TEST(Ranking, DescriptionFlagsAndFields) {

@@ -7,6 +7,7 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <string>
@@ -33,12 +34,15 @@ void set_utf8_property(::Window win, Atom property, const std::string& value) {
 }
 
 // The legacy name properties take Latin-1 (STRING) or compound text; let
-// Xlib choose, and fall back to plain ASCII if it cannot convert.
+// Xlib choose, and fall back to plain ASCII if it cannot convert. ASCII is
+// STRING as it stands: Xlib's conversion would first load the locale tables.
 void set_legacy_name(::Window win, const std::string& utf8, bool icon) {
     Display* d = display();
     XTextProperty prop{};
     char* list[] = {const_cast<char*>(utf8.c_str())};
-    if (Xutf8TextListToTextProperty(d, list, 1, XStdICCTextStyle, &prop) >= Success) {
+    const bool isAscii =
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!isAscii && Xutf8TextListToTextProperty(d, list, 1, XStdICCTextStyle, &prop) >= Success) {
         icon ? XSetWMIconName(d, win, &prop) : XSetWMName(d, win, &prop);
         XFree(prop.value);
         return;

@@ -23,8 +23,8 @@ struct Table {
     int count = 0;
     std::unordered_map<GLXFBConfig, int> indexOf;
     std::vector<FormatRecord> records; // index - 1
-    std::vector<bool> recordRead;
-    XVisualInfo* visuals = nullptr; // every visual of the screen
+    std::vector<unsigned> known;       // index - 1: the FormatFields read or known
+    XVisualInfo* visuals = nullptr;    // every visual of the screen
     int visualCount = 0;
     int software = -1; // -1: not asked yet
 };
@@ -40,9 +40,10 @@ void TableDeleter::operator()(Table* t) const {
 namespace {
 
 // What makes a config a pixel format; glXChooseFBConfig's defaults add a
-// main-plane level, no stereo and no transparency.
-constexpr int kFormatAttribs[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT,   GLX_RENDER_TYPE,
-                                  GLX_RGBA_BIT,      GLX_X_RENDERABLE, True};
+// main-plane level and no transparency. No format is stereo, so that is never
+// read.
+constexpr int kFormatAttribs[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
+                                  GLX_X_RENDERABLE,  True,           GLX_STEREO,      False};
 
 Table& table() {
     Display* dpy = display();
@@ -69,10 +70,12 @@ Table& table() {
         return t;
     t.count = n;
     t.records.resize(static_cast<size_t>(n));
-    t.recordRead.assign(static_cast<size_t>(n), false);
+    t.known.assign(static_cast<size_t>(n), 0u);
     t.indexOf.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         t.indexOf.emplace(t.list[i], i + 1);
+        t.records[static_cast<size_t>(i)].index = i + 1;
+    }
     return t;
 }
 
@@ -100,44 +103,62 @@ void channel(unsigned long mask, int& bits, int& shift) {
     shift = mask ? std::countr_zero(mask) : 0;
 }
 
-void read_record(Table& t, int index, FormatRecord& r) {
-    GLXFBConfig c = t.list[index - 1];
-    Display* d = t.dpy;
-    r.index = index;
-    r.doubleBuffer = attrib(d, c, GLX_DOUBLEBUFFER) != 0;
-    r.stereo = attrib(d, c, GLX_STEREO) != 0;
-    r.alphaBits = attrib(d, c, GLX_ALPHA_SIZE);
-    r.accumRedBits = attrib(d, c, GLX_ACCUM_RED_SIZE);
-    r.accumGreenBits = attrib(d, c, GLX_ACCUM_GREEN_SIZE);
-    r.accumBlueBits = attrib(d, c, GLX_ACCUM_BLUE_SIZE);
-    r.accumAlphaBits = attrib(d, c, GLX_ACCUM_ALPHA_SIZE);
-    r.depthBits = attrib(d, c, GLX_DEPTH_SIZE);
-    r.stencilBits = attrib(d, c, GLX_STENCIL_SIZE);
-    r.auxBuffers = attrib(d, c, GLX_AUX_BUFFERS);
-    r.samples = attrib(d, c, GLX_SAMPLE_BUFFERS) ? attrib(d, c, GLX_SAMPLES) : 0;
-    switch (attrib(d, c, GLX_CONFIG_CAVEAT)) {
+Caveat caveat_of(int value) {
+    switch (value) {
     case GLX_SLOW_CONFIG:
-        r.caveat = Caveat::Slow;
-        break;
+        return Caveat::Slow;
     case GLX_NON_CONFORMANT_CONFIG:
-        r.caveat = Caveat::NonConformant;
-        break;
+        return Caveat::NonConformant;
     default:
-        r.caveat = Caveat::NoCaveat;
-        break;
+        return Caveat::NoCaveat;
     }
-    // Channel layout from the visual, which is what X requests on the window see.
-    const XVisualInfo* v = visual_by_id(t, static_cast<VisualID>(attrib(d, c, GLX_VISUAL_ID)));
-    if (!v)
-        return;
-    channel(v->red_mask, r.redBits, r.redShift);
-    channel(v->green_mask, r.greenBits, r.greenShift);
-    channel(v->blue_mask, r.blueBits, r.blueShift);
-    if (r.alphaBits > 0) {
-        // X knows no alpha channel; GL keeps it in the pixel bits above the colours.
-        unsigned long colours = v->red_mask | v->green_mask | v->blue_mask;
-        r.alphaShift = static_cast<int>(std::bit_width(colours));
+}
+
+// Each glXGetFBConfigAttrib looks the config up among all of the display's
+// (hundreds), so only the groups asked for and not yet known are read.
+const FormatRecord& read_fields(Table& t, int index, unsigned fields) {
+    auto slot = static_cast<size_t>(index - 1);
+    FormatRecord& r = t.records[slot];
+    fields &= ~t.known[slot];
+    if (!fields)
+        return r;
+    t.known[slot] |= fields;
+    GLXFBConfig c = t.list[slot];
+    Display* d = t.dpy;
+    if (fields & kBufferingFields)
+        r.doubleBuffer = attrib(d, c, GLX_DOUBLEBUFFER) != 0;
+    if (fields & kCaveatField)
+        r.caveat = caveat_of(attrib(d, c, GLX_CONFIG_CAVEAT));
+    if (fields & kSamplesField)
+        r.samples = attrib(d, c, GLX_SAMPLE_BUFFERS) ? attrib(d, c, GLX_SAMPLES) : 0;
+    if (fields & kDepthField)
+        r.depthBits = attrib(d, c, GLX_DEPTH_SIZE);
+    if (fields & kStencilField)
+        r.stencilBits = attrib(d, c, GLX_STENCIL_SIZE);
+    if (fields & kAuxField)
+        r.auxBuffers = attrib(d, c, GLX_AUX_BUFFERS);
+    if (fields & kAccumFields) {
+        r.accumRedBits = attrib(d, c, GLX_ACCUM_RED_SIZE);
+        r.accumGreenBits = attrib(d, c, GLX_ACCUM_GREEN_SIZE);
+        r.accumBlueBits = attrib(d, c, GLX_ACCUM_BLUE_SIZE);
+        r.accumAlphaBits = attrib(d, c, GLX_ACCUM_ALPHA_SIZE);
     }
+    if (fields & kColourFields) {
+        r.alphaBits = attrib(d, c, GLX_ALPHA_SIZE);
+        // Channel layout from the visual, which is what X requests on the window see.
+        const XVisualInfo* v = visual_by_id(t, static_cast<VisualID>(attrib(d, c, GLX_VISUAL_ID)));
+        if (v) {
+            channel(v->red_mask, r.redBits, r.redShift);
+            channel(v->green_mask, r.greenBits, r.greenShift);
+            channel(v->blue_mask, r.blueBits, r.blueShift);
+            if (r.alphaBits > 0) {
+                // X knows no alpha channel; GL keeps it in the pixel bits above the colours.
+                unsigned long colours = v->red_mask | v->green_mask | v->blue_mask;
+                r.alphaShift = static_cast<int>(std::bit_width(colours));
+            }
+        }
+    }
+    return r;
 }
 
 void append_candidates(Table& t, const std::vector<int>& attribs, std::vector<int>& out,
@@ -155,6 +176,32 @@ void append_candidates(Table& t, const std::vector<int>& attribs, std::vector<in
         XFree(found);
 }
 
+// Of candidates that all have every buffer asked for and no caveat, and are
+// all possible or all not, the multisampling rule drops each with samples
+// when any is left without. GLX tells which those are in one query, so the
+// rest are known to have none and need not be read for it.
+void drop_multisampled(Table& t, std::vector<int> attribs, std::vector<int>& candidates) {
+    attribs.pop_back(); // None
+    attribs.insert(attribs.end(), {GLX_SAMPLE_BUFFERS, 1, GLX_SAMPLES, 1, None});
+    std::vector<int> sampled;
+    bool unknown = false;
+    append_candidates(t, attribs, sampled, unknown);
+    std::vector<int> kept;
+    for (int index : candidates)
+        if (std::find(sampled.begin(), sampled.end(), index) == sampled.end())
+            kept.push_back(index);
+    if (unknown || kept.empty())
+        return;
+    for (int index : kept) {
+        auto slot = static_cast<size_t>(index - 1);
+        if (!(t.known[slot] & kSamplesField)) {
+            t.records[slot].samples = 0;
+            t.known[slot] |= kSamplesField;
+        }
+    }
+    candidates = std::move(kept);
+}
+
 } // namespace
 
 bool glx_available() {
@@ -169,12 +216,7 @@ const FormatRecord* format_record(int index) {
     Table& t = table();
     if (index < 1 || index > t.count)
         return nullptr;
-    auto slot = static_cast<size_t>(index - 1);
-    if (!t.recordRead[slot]) {
-        read_record(t, index, t.records[slot]);
-        t.recordRead[slot] = true;
-    }
-    return &t.records[slot];
+    return &read_fields(t, index, kAllFields);
 }
 
 GLXFBConfig format_config(int index) {
@@ -204,17 +246,18 @@ bool software_renderer() {
     return t.software == 1;
 }
 
-std::vector<int> choose_candidates(const PIXELFORMATDESCRIPTOR& r) {
+int choose_pixel_format(const PIXELFORMATDESCRIPTOR& r) {
     Table& t = table();
-    std::vector<int> out;
     if (!t.glx || t.count == 0)
-        return out;
+        return 0;
     std::vector<int> attribs(std::begin(kFormatAttribs), std::end(kFormatAttribs));
+    int doubleBuffer = -1; // -1: either
     if (r.dwFlags & PFD_SUPPORT_GDI)
-        attribs.insert(attribs.end(), {GLX_DOUBLEBUFFER, False});
+        doubleBuffer = False;
     else if (!(r.dwFlags & PFD_DOUBLEBUFFER_DONTCARE))
-        attribs.insert(attribs.end(),
-                       {GLX_DOUBLEBUFFER, (r.dwFlags & PFD_DOUBLEBUFFER) ? True : False});
+        doubleBuffer = (r.dwFlags & PFD_DOUBLEBUFFER) ? True : False;
+    if (doubleBuffer >= 0)
+        attribs.insert(attribs.end(), {GLX_DOUBLEBUFFER, doubleBuffer});
     const size_t hard = attribs.size();
     if (r.cDepthBits > 0 && !(r.dwFlags & PFD_DEPTH_DONTCARE))
         attribs.insert(attribs.end(), {GLX_DEPTH_SIZE, 1});
@@ -226,21 +269,44 @@ std::vector<int> choose_candidates(const PIXELFORMATDESCRIPTOR& r) {
         attribs.insert(attribs.end(), {GLX_AUX_BUFFERS, r.cAuxBuffers});
     attribs.insert(attribs.end(), {GLX_CONFIG_CAVEAT, GLX_NONE, None});
 
+    // First the formats that meet every hard condition with no missing buffer
+    // and no caveat; when there are none, those that meet the hard conditions.
+    std::vector<int> candidates;
     bool unknown = false;
-    append_candidates(t, attribs, out, unknown);
-    if (out.empty() && !unknown) {
+    append_candidates(t, attribs, candidates, unknown);
+    const bool noneMissing = !candidates.empty();
+    if (candidates.empty() && !unknown) {
         attribs.resize(hard);
         attribs.push_back(None);
-        append_candidates(t, attribs, out, unknown);
+        append_candidates(t, attribs, candidates, unknown);
     }
+    if (noneMissing && !unknown)
+        drop_multisampled(t, attribs, candidates);
     if (unknown) {
         // GLX handed back a config outside the list: rank every format instead.
-        out.resize(static_cast<size_t>(t.count));
+        candidates.resize(static_cast<size_t>(t.count));
         for (int i = 0; i < t.count; ++i)
-            out[static_cast<size_t>(i)] = i + 1;
+            candidates[static_cast<size_t>(i)] = i + 1;
+    } else {
+        // What GLX matched exactly need not be read again.
+        for (int index : candidates) {
+            auto slot = static_cast<size_t>(index - 1);
+            if (doubleBuffer >= 0 && !(t.known[slot] & kBufferingFields)) {
+                t.records[slot].doubleBuffer = doubleBuffer == True;
+                t.known[slot] |= kBufferingFields;
+            }
+            if (noneMissing && !(t.known[slot] & kCaveatField)) {
+                t.records[slot].caveat = Caveat::NoCaveat;
+                t.known[slot] |= kCaveatField;
+            }
+        }
     }
-    std::sort(out.begin(), out.end());
-    return out;
+    return choose_format(
+        r, candidates,
+        [&t](int index, unsigned fields) -> const FormatRecord& {
+            return read_fields(t, index, fields);
+        },
+        noneMissing && !unknown);
 }
 
 } // namespace plat::gl

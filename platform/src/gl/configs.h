@@ -2,9 +2,8 @@
 // The pixel formats of the open display: its GLX framebuffer configs that can
 // draw to a window, are RGBA and have an X visual, numbered from 1 in the order
 // GLX lists them. The list is read once per display connection; a format's
-// attributes are read the first time something asks for that format, since
-// every GLX attribute query costs microseconds and a display has hundreds of
-// configs.
+// attributes are read when something first needs them, since every GLX
+// attribute query costs microseconds and a display has hundreds of configs.
 #pragma once
 
 #include "gl/ranking.h"
@@ -28,10 +27,10 @@ const XVisualInfo* format_visual(int index);
 // without that extension the renderer counts as a hardware one).
 bool software_renderer();
 
-// The formats ChoosePixelFormat has to rank for this request. GLX itself first
-// picks out the configs that meet every hard condition with no missing buffer
-// and no caveat; only when there are none are all possible formats read. The
-// best format by choose_format's rules is always among those returned.
-std::vector<int> choose_candidates(const PIXELFORMATDESCRIPTOR& request);
+// The best format for the request by choose_format's rules, or 0. GLX itself
+// first picks out the configs that meet every hard condition with no missing
+// buffer and no caveat (only when there are none, every possible one), and of
+// those only the attributes the rules come to are read.
+int choose_pixel_format(const PIXELFORMATDESCRIPTOR& request);
 
 } // namespace plat::gl

@@ -120,13 +120,7 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
     }
     if (!glx_or_fail())
         return 0;
-    std::vector<int> indices = choose_candidates(*pfd);
-    std::vector<FormatRecord> candidates;
-    candidates.reserve(indices.size());
-    for (int index : indices)
-        if (const FormatRecord* r = format_record(index))
-            candidates.push_back(*r);
-    int chosen = choose_format(*pfd, candidates);
+    int chosen = choose_pixel_format(*pfd);
     if (!chosen)
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
     return chosen;
@@ -182,18 +176,18 @@ BOOL SetPixelFormat(HDC hdc, int pixelFormat, const PIXELFORMATDESCRIPTOR*) {
         return FALSE;
     }
     Display* dpy = display();
-    XWindowAttributes attrs{};
-    {
-        XErrorTrap trap;
-        Status ok = XGetWindowAttributes(dpy, xwindow(hwnd), &attrs);
-        if (int error = trap.finish(); error || !ok) {
-            SetLastError(error ? last_error_from_x(error) : ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
+    // The layer made the X window and knows its visual; asking the server
+    // would cost two round trips.
+    Visual* current = nullptr;
+    Colormap colormap = 0;
+    int depth = 0;
+    if (!xwindow_format(xwindow(hwnd), &current, &colormap, &depth)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
     }
     // X fixes a window's visual when it is made, so a window with another
     // visual is made again (the handles stay).
-    if (XVisualIDFromVisual(attrs.visual) != visual->visualid) {
+    if (XVisualIDFromVisual(current) != visual->visualid) {
         DWORD before = GetLastError();
         SetLastError(ERROR_SUCCESS);
         if (!recreate_xwindow(hwnd, visual->visual, visual->depth)) {

@@ -3,8 +3,9 @@
 
 #include "platform/constants.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace plat::gl {
 
@@ -18,46 +19,80 @@ int accum_bits(const FormatRecord& f) {
     return f.accumRedBits + f.accumGreenBits + f.accumBlueBits + f.accumAlphaBits;
 }
 
-// The rank of one candidate; compared member by member, lower is better.
-using Rank = std::array<int, 9>;
+// Rules 1 to 4 of ChoosePixelFormat as eight values compared one after the
+// other, lower is better; the index breaks the last tie.
+constexpr int kRules = 8;
 
-Rank rank_of(const PIXELFORMATDESCRIPTOR& r, const FormatRecord& f) {
+unsigned fields_of_rule(const PIXELFORMATDESCRIPTOR& r, int rule) {
     const bool depthMatters = (r.dwFlags & PFD_DEPTH_DONTCARE) == 0;
-    int missing = 0;
-    if (depthMatters && r.cDepthBits > 0 && f.depthBits == 0)
-        ++missing;
-    if (r.cStencilBits > 0 && f.stencilBits == 0)
-        ++missing;
-    if (r.cAlphaBits > 0 && f.alphaBits == 0)
-        ++missing;
-    if (r.cAuxBuffers > f.auxBuffers)
-        missing += r.cAuxBuffers - f.auxBuffers;
+    switch (rule) {
+    case 0: {
+        unsigned fields = 0;
+        if (depthMatters && r.cDepthBits > 0)
+            fields |= kDepthField;
+        if (r.cStencilBits > 0)
+            fields |= kStencilField;
+        if (r.cAlphaBits > 0)
+            fields |= kColourFields;
+        if (r.cAuxBuffers > 0)
+            fields |= kAuxField;
+        return fields;
+    }
+    case 1:
+        return kCaveatField;
+    case 2:
+        return kSamplesField;
+    case 3:
+        return kColourFields;
+    case 4:
+        return depthMatters ? kDepthField : 0u;
+    case 5:
+        return kStencilField;
+    case 6:
+        return kColourFields;
+    default:
+        return kAccumFields;
+    }
+}
 
-    int colour = 0;
-    if (r.cRedBits || r.cGreenBits || r.cBlueBits)
-        colour = std::abs(r.cRedBits - f.redBits) + std::abs(r.cGreenBits - f.greenBits) +
-                 std::abs(r.cBlueBits - f.blueBits);
-    else
-        colour = std::abs(r.cColorBits - (f.redBits + f.greenBits + f.blueBits));
-
-    int accum = 0;
-    if (r.cAccumRedBits || r.cAccumGreenBits || r.cAccumBlueBits || r.cAccumAlphaBits)
-        accum = std::abs(r.cAccumRedBits - f.accumRedBits) +
-                std::abs(r.cAccumGreenBits - f.accumGreenBits) +
-                std::abs(r.cAccumBlueBits - f.accumBlueBits) +
-                std::abs(r.cAccumAlphaBits - f.accumAlphaBits);
-    else
-        accum = std::abs(r.cAccumBits - accum_bits(f));
-
-    return {missing,
-            f.caveat == Caveat::NoCaveat ? 0 : 1,
-            f.samples > 0 ? 1 : 0,
-            colour,
-            depthMatters ? std::abs(r.cDepthBits - f.depthBits) : 0,
-            std::abs(r.cStencilBits - f.stencilBits),
-            std::abs(r.cAlphaBits - f.alphaBits),
-            accum,
-            f.index};
+int rule_value(const PIXELFORMATDESCRIPTOR& r, const FormatRecord& f, int rule) {
+    const bool depthMatters = (r.dwFlags & PFD_DEPTH_DONTCARE) == 0;
+    switch (rule) {
+    case 0: {
+        int missing = 0;
+        if (depthMatters && r.cDepthBits > 0 && f.depthBits == 0)
+            ++missing;
+        if (r.cStencilBits > 0 && f.stencilBits == 0)
+            ++missing;
+        if (r.cAlphaBits > 0 && f.alphaBits == 0)
+            ++missing;
+        if (r.cAuxBuffers > f.auxBuffers)
+            missing += r.cAuxBuffers - f.auxBuffers;
+        return missing;
+    }
+    case 1:
+        return f.caveat == Caveat::NoCaveat ? 0 : 1;
+    case 2:
+        return f.samples > 0 ? 1 : 0;
+    case 3:
+        if (r.cRedBits || r.cGreenBits || r.cBlueBits)
+            return std::abs(r.cRedBits - f.redBits) + std::abs(r.cGreenBits - f.greenBits) +
+                   std::abs(r.cBlueBits - f.blueBits);
+        return std::abs(r.cColorBits - (f.redBits + f.greenBits + f.blueBits));
+    case 4:
+        return depthMatters ? std::abs(r.cDepthBits - f.depthBits) : 0;
+    case 5:
+        return std::abs(r.cStencilBits - f.stencilBits);
+    case 6:
+        return std::abs(r.cAlphaBits - f.alphaBits);
+    default:
+        if (r.cAccumRedBits || r.cAccumGreenBits || r.cAccumBlueBits || r.cAccumAlphaBits)
+            return std::abs(r.cAccumRedBits - f.accumRedBits) +
+                   std::abs(r.cAccumGreenBits - f.accumGreenBits) +
+                   std::abs(r.cAccumBlueBits - f.accumBlueBits) +
+                   std::abs(r.cAccumAlphaBits - f.accumAlphaBits);
+        return std::abs(r.cAccumBits - accum_bits(f));
+    }
 }
 
 } // namespace
@@ -75,19 +110,42 @@ bool format_possible(const PIXELFORMATDESCRIPTOR& r, const FormatRecord& f) {
     return true;
 }
 
-int choose_format(const PIXELFORMATDESCRIPTOR& request, std::span<const FormatRecord> candidates) {
-    const FormatRecord* best = nullptr;
-    Rank bestRank{};
-    for (const FormatRecord& f : candidates) {
-        if (!format_possible(request, f))
-            continue;
-        Rank rank = rank_of(request, f);
-        if (!best || rank < bestRank) {
-            best = &f;
-            bestRank = rank;
-        }
+int choose_format(const PIXELFORMATDESCRIPTOR& request, std::span<const int> candidates,
+                  const FieldReader& read, bool noneMissing) {
+    std::vector<int> level;
+    for (int c : candidates)
+        if (format_possible(request, read(c, kBufferingFields)))
+            level.push_back(c);
+    std::vector<int> values;
+    for (int rule = noneMissing ? 1 : 0; rule < kRules && level.size() > 1; ++rule) {
+        const unsigned fields = fields_of_rule(request, rule);
+        values.clear();
+        for (int c : level)
+            values.push_back(rule_value(request, read(c, fields), rule));
+        const int best = *std::min_element(values.begin(), values.end());
+        size_t kept = 0;
+        for (size_t i = 0; i < level.size(); ++i)
+            if (values[i] == best)
+                level[kept++] = level[i];
+        level.resize(kept);
     }
-    return best ? best->index : 0;
+    int chosen = 0;
+    for (int c : level) {
+        const int index = read(c, 0).index;
+        if (!chosen || index < chosen)
+            chosen = index;
+    }
+    return chosen;
+}
+
+int choose_format(const PIXELFORMATDESCRIPTOR& request, std::span<const FormatRecord> candidates) {
+    std::vector<int> positions(candidates.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+        positions[i] = static_cast<int>(i);
+    return choose_format(
+        request, positions,
+        [&](int c, unsigned) -> const FormatRecord& { return candidates[static_cast<size_t>(c)]; },
+        false);
 }
 
 PIXELFORMATDESCRIPTOR describe_format(const FormatRecord& f, bool softwareRenderer) {

@@ -6,6 +6,7 @@
 
 #include "platform/types.h"
 
+#include <functional>
 #include <span>
 
 namespace plat::gl {
@@ -28,6 +29,8 @@ struct FormatRecord {
     int auxBuffers = 0;
     int samples = 0; // 0: no multisample buffer
     Caveat caveat = Caveat::NoCaveat;
+
+    bool operator==(const FormatRecord&) const = default;
 };
 
 // The descriptor of a format. softwareRenderer: the display's renderer draws
@@ -77,6 +80,30 @@ PIXELFORMATDESCRIPTOR describe_format(const FormatRecord& format, bool softwareR
 //
 // Returns the index of the best candidate, or 0 when none is possible.
 int choose_format(const PIXELFORMATDESCRIPTOR& request, std::span<const FormatRecord> candidates);
+
+// The fields of a record in the groups a reader fills in together.
+enum FormatFields : unsigned {
+    kBufferingFields = 1u << 0, // doubleBuffer, stereo
+    kCaveatField = 1u << 1,
+    kSamplesField = 1u << 2,
+    kColourFields = 1u << 3, // the channels' bits and shifts, alpha's included
+    kDepthField = 1u << 4,
+    kStencilField = 1u << 5,
+    kAccumFields = 1u << 6,
+    kAuxField = 1u << 7,
+    kAllFields = (1u << 8) - 1,
+};
+
+// The record of a candidate with at least the given field groups read.
+using FieldReader = std::function<const FormatRecord&(int candidate, unsigned fields)>;
+
+// The same choice from records read only as far as the rules need: the rules
+// are applied one at a time, each to the candidates still level after the
+// ones before it, and read is asked for just the fields that rule looks at,
+// so most fields of most candidates are never read. noneMissing: every
+// candidate is known to have each buffer the request asks for (rule 1).
+int choose_format(const PIXELFORMATDESCRIPTOR& request, std::span<const int> candidates,
+                  const FieldReader& read, bool noneMissing);
 
 // The hard conditions alone (the first list above).
 bool format_possible(const PIXELFORMATDESCRIPTOR& request, const FormatRecord& format);
