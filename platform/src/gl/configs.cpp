@@ -309,4 +309,9 @@ int choose_pixel_format(const PIXELFORMATDESCRIPTOR& r) {
         noneMissing && !unknown);
 }
 
+void forget_formats() {
+    if (display())
+        state().configs.reset();
+}
+
 } // namespace plat::gl

@@ -33,4 +33,8 @@ bool software_renderer();
 // those only the attributes the rules come to are read.
 int choose_pixel_format(const PIXELFORMATDESCRIPTOR& request);
 
+// Drops what was read from GLX: the next question reads from nothing again,
+// as a program's start-up does (for tests of what the choice reads).
+void forget_formats();
+
 } // namespace plat::gl
