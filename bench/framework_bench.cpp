@@ -125,7 +125,7 @@ struct Windows {
     }
     // Handles whatever is queued, paints included.
     static void pump() {
-        XSync(plat::display(), False);
+        XSync(plat::x11::display(), False);
         MSG msg;
         while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
             ::DispatchMessage(&msg);
@@ -141,7 +141,7 @@ void report_allocations(benchmark::State& state, long before) {
 
 // A pointer motion in the view, as the server would send it.
 XEvent motion_event(CWnd& view) {
-    Display* dpy = plat::display();
+    Display* dpy = plat::x11::display();
     XEvent ev{};
     ev.xmotion.type = MotionNotify;
     ev.xmotion.display = dpy;
@@ -155,7 +155,7 @@ XEvent motion_event(CWnd& view) {
 // One X pointer motion, already read from the server, to the view's handler.
 void BM_XEventToHandler(benchmark::State& state) {
     CBenchView& view = g_windows->view;
-    Display* dpy = plat::display();
+    Display* dpy = plat::x11::display();
     XEvent ev = motion_event(view);
     const long moves = view.m_nMoves;
     const long before = g_allocations.load();
@@ -174,7 +174,7 @@ void BM_XEventToHandler(benchmark::State& state) {
 
 // The same X event through the bare program's loop: the floor.
 void BM_BareXlibEvent(benchmark::State& state) {
-    Display* dpy = plat::display();
+    Display* dpy = plat::x11::display();
     XEvent ev = motion_event(g_windows->view);
     long handled = 0;
     for (auto _ : state) {
@@ -192,7 +192,7 @@ void BM_BareXlibEvent(benchmark::State& state) {
 
 // The bare program's loop between paints: XPending finds nothing more.
 void BM_BareXlibPending(benchmark::State& state) {
-    Display* dpy = plat::display();
+    Display* dpy = plat::x11::display();
     for (auto _ : state)
         benchmark::DoNotOptimize(XPending(dpy));
 }

@@ -14,7 +14,7 @@ namespace {
 
 int glx_attrib(GLXFBConfig c, int name) {
     int v = 0;
-    glXGetFBConfigAttrib(plat::display(), c, name, &v);
+    glXGetFBConfigAttrib(plat::x11::display(), c, name, &v);
     return v;
 }
 

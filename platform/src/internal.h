@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "x11/x11.h"
 
 #include <X11/Xlib.h>
 
@@ -14,37 +15,15 @@
 
 namespace plat {
 
-// --- the connection (core) ---
-Display* display(); // the open connection, or null before PlatformOpenDisplay
-int screen();
+// --- the connection ---
 const char* program_name(); // as given to PlatformOpenDisplay; "" before
-
-// Traps X protocol errors around requests that can fail. Only errors of
-// requests made on our connection while the trap is alive count (errors are
-// matched by display and request serial, so an older error that arrives late
-// goes to whoever made it, and another connection's never lands here).
-// finish() syncs with the server and returns the first error code seen
-// (0 = none); the destructor syncs too. Nests. Outside every trap, errors are
-// recorded (see unexpected_x_errors), told on stderr in debug builds, and
-// never end the process.
-class XErrorTrap {
-public:
-    XErrorTrap();
-    ~XErrorTrap();
-    XErrorTrap(const XErrorTrap&) = delete;
-    XErrorTrap& operator=(const XErrorTrap&) = delete;
-    int finish();
-
-private:
-    friend int record_x_error(Display*, XErrorEvent*);
-    unsigned long firstSerial_ = 0;
-    XErrorTrap* outer_ = nullptr;
-    bool active_ = false; // on the stack of traps
-    bool finished_ = false;
-    int code_ = 0;
-};
-DWORD last_error_from_x(int xErrorCode); // BadWindow -> 1400, BadValue -> 87, ...
-int unexpected_x_errors();               // errors no trap claimed, since the display opened
+// The X11 backend's connection, atoms and error traps, for the files that
+// still make X requests themselves; each goes as its code moves into x11/.
+using x11::display;
+using x11::last_error_from_x;
+using x11::screen;
+using x11::unexpected_x_errors;
+using x11::XErrorTrap;
 
 // --- handles ---
 // Opaque handle tokens: a tag, a slot index and the slot's generation. A

@@ -4,6 +4,7 @@
 // state lives inside it, so nothing of one connection can reach the next.
 #pragma once
 
+#include "backend.h"
 #include "internal.h"
 
 #include <cassert>
@@ -12,38 +13,6 @@
 #include <thread>
 
 namespace plat {
-
-// The atoms the layer uses, interned together when the display opens. One
-// list, so a field and its name cannot drift apart.
-#define VANTRIC_ATOMS(X)                                                                           \
-    X(UTF8_STRING)                                                                                 \
-    X(WM_PROTOCOLS)                                                                                \
-    X(WM_DELETE_WINDOW)                                                                            \
-    X(WM_COLORMAP_WINDOWS)                                                                         \
-    X(_MOTIF_WM_HINTS)                                                                             \
-    X(_NET_WM_NAME)                                                                                \
-    X(_NET_WM_ICON_NAME)                                                                           \
-    X(_NET_WM_ICON)                                                                                \
-    X(_NET_WM_PID)                                                                                 \
-    X(_NET_WM_PING)                                                                                \
-    X(_NET_WM_STATE)                                                                               \
-    X(_NET_WM_STATE_MAXIMIZED_VERT)                                                                \
-    X(_NET_WM_STATE_MAXIMIZED_HORZ)                                                                \
-    X(_NET_WM_STATE_MODAL)                                                                         \
-    X(_NET_WM_WINDOW_TYPE)                                                                         \
-    X(_NET_WM_WINDOW_TYPE_DIALOG)                                                                  \
-    X(_NET_FRAME_EXTENTS)                                                                          \
-    X(_NET_REQUEST_FRAME_EXTENTS)                                                                  \
-    X(_NET_SUPPORTED)                                                                              \
-    X(_NET_SUPPORTING_WM_CHECK)                                                                    \
-    X(_NET_CURRENT_DESKTOP)                                                                        \
-    X(_NET_WORKAREA)
-
-struct Atoms {
-#define VANTRIC_ATOM_FIELD(name) Atom name = 0;
-    VANTRIC_ATOMS(VANTRIC_ATOM_FIELD)
-#undef VANTRIC_ATOM_FIELD
-};
 
 // What a part keeps for the session's life (core::State, gl::State,
 // ui::State). Each is made on the part's first use, so a part left out of the
@@ -59,29 +28,15 @@ public:
     // connection last.
     enum Part { kCore, kGl, kUi, kParts };
 
-    Session(Display* display, std::string program, std::string displayName);
+    explicit Session(std::string program);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    Display* const display;
-    const std::string program;     // as given to PlatformOpenDisplay
-    const std::string displayName; // $DISPLAY
-    Atoms atoms;
-
-    // The X error traps alive on this connection (innermost first) and the
-    // errors none of them claimed (connection.cpp).
-    XErrorTrap* innermostTrap = nullptr;
-    int unexpectedErrors = 0;
-    // The handlers that were in place before ours, given back at close. Errors
-    // of other connections go on to the error handler unless it is Xlib's
-    // default, which would end the process.
-    XErrorHandler previousErrorHandler = nullptr;
-    XIOErrorHandler previousIOErrorHandler = nullptr;
-    XErrorHandler xlibDefaultErrorHandler = nullptr;
-    // A handler that chains back to us (installed after us, then found at a
-    // later open) must not send an error round forever.
-    bool chaining = false;
+    const std::string program; // as given to PlatformOpenDisplay
+    // The window system's connection (x11/ so far); closed after the parts'
+    // states are gone.
+    std::unique_ptr<Backend> backend;
 
     template <class S> S& state() {
         std::unique_ptr<PartState>& slot = parts_[S::kPart];
@@ -96,8 +51,8 @@ private:
     std::thread::id thread_ = std::this_thread::get_id(); // the one that opened it
 };
 
-// The open session, or null; no thread check, for Xlib's error handlers,
-// which also see other connections' errors on other threads.
+// The open session, or null; no thread check, for the backend's error
+// handlers, which also see other connections' errors on other threads.
 Session* open_session();
 
 // The open session. The layer has one thread: debug builds check that the

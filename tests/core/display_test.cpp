@@ -48,7 +48,7 @@ TEST_F(Reopen, NothingQueuedOrHeldReachesTheNextDisplay) {
     driver.tap("a");
     PostMessage(nullptr, WM_USER + 7, 0, 0);
     PostQuitMessage(3);
-    XSync(plat::display(), False);
+    XSync(plat::x11::display(), False);
     MSG msg;
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
 

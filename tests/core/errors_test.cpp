@@ -16,36 +16,36 @@ namespace {
 class XErrors : public WindowTest {};
 
 TEST_F(XErrors, TrapReportsTheErrorOfARequestOnADestroyedWindow) {
-    Display* d = plat::display();
+    Display* d = plat::x11::display();
     ::Window win = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
     XDestroyWindow(d, win);
-    plat::XErrorTrap trap;
+    plat::x11::XErrorTrap trap;
     XMapWindow(d, win);
     EXPECT_EQ(trap.finish(), BadWindow);
-    EXPECT_EQ(plat::last_error_from_x(BadWindow), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_EQ(plat::x11::last_error_from_x(BadWindow), ERROR_INVALID_WINDOW_HANDLE);
 }
 
 TEST_F(XErrors, TrapsNestAndOnlyClaimTheirOwnRequests) {
-    Display* d = plat::display();
+    Display* d = plat::x11::display();
     ::Window win = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
     XDestroyWindow(d, win);
-    int unexpected = plat::unexpected_x_errors();
+    int unexpected = plat::x11::unexpected_x_errors();
     XMapWindow(d, win); // before any trap: nobody's error but the record's
     {
-        plat::XErrorTrap outer;
+        plat::x11::XErrorTrap outer;
         {
-            plat::XErrorTrap inner;
+            plat::x11::XErrorTrap inner;
             XUnmapWindow(d, win);
             EXPECT_EQ(inner.finish(), BadWindow);
         }
         XSync(d, False);
         EXPECT_EQ(outer.finish(), 0);
     }
-    EXPECT_EQ(plat::unexpected_x_errors(), unexpected + 1);
+    EXPECT_EQ(plat::x11::unexpected_x_errors(), unexpected + 1);
 }
 
 TEST_F(XErrors, ErrorsOfAnotherConnectionNeverLandInOurTraps) {
-    Display* d = plat::display();
+    Display* d = plat::x11::display();
     Display* other = XOpenDisplay(std::getenv("DISPLAY"));
     ASSERT_TRUE(other);
     ::Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
@@ -53,14 +53,14 @@ TEST_F(XErrors, ErrorsOfAnotherConnectionNeverLandInOurTraps) {
     // The other connection's serials run past ours: only the display tells the errors apart.
     while (NextRequest(other) <= NextRequest(d) + 10)
         XNoOp(other);
-    int unexpected = plat::unexpected_x_errors();
+    int unexpected = plat::x11::unexpected_x_errors();
     {
-        plat::XErrorTrap trap;
+        plat::x11::XErrorTrap trap;
         XMapWindow(other, gone);
         XSync(other, False);
         EXPECT_EQ(trap.finish(), 0);
     }
-    EXPECT_EQ(plat::unexpected_x_errors(), unexpected) << "not ours to count either";
+    EXPECT_EQ(plat::x11::unexpected_x_errors(), unexpected) << "not ours to count either";
     XCloseDisplay(other);
 }
 
@@ -68,7 +68,7 @@ TEST_F(XErrors, AnErrorNoTrapClaimsIsToldInOneLineInDebugBuilds) {
 #ifdef NDEBUG
     GTEST_SKIP() << "told in debug builds only";
 #endif
-    Display* d = plat::display();
+    Display* d = plat::x11::display();
     ::Window win = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
     XDestroyWindow(d, win);
     testing::internal::CaptureStderr();

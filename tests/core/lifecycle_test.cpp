@@ -89,7 +89,7 @@ TEST_F(Lifecycle, CloseBoxGivesCloseAndDefaultCloseDestroys) {
     HWND frame = CreateWith(quitter, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     Pump();
     // What a window manager sends when the close box is clicked.
-    Display* d = plat::display();
+    Display* d = plat::x11::display();
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = plat::xwindow(frame);

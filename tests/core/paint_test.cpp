@@ -116,7 +116,7 @@ TEST_F(Paint, ExposureGivesOnePaintOfTheExposedPart) {
     Pump();
     int childBefore = Count(child, WM_PAINT);
     // Another client (or the server) exposes part of the child.
-    XClearArea(plat::display(), plat::xwindow(child), 5, 6, 20, 10, True);
+    XClearArea(plat::x11::display(), plat::xwindow(child), 5, 6, 20, 10, True);
     Pump();
     EXPECT_EQ(Count(child, WM_PAINT) - childBefore, 1);
     EXPECT_EQ(seen.left, 5);
@@ -171,7 +171,7 @@ TEST_F(Paint, FillRectDrawsInTheClientAreaOnly) {
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     RECT all{-10, -10, 1000, 1000};
     EXPECT_EQ(FillRect(GetDC(frame_), &all, red), 1);
-    XSync(plat::display(), False);
+    XSync(plat::x11::display(), False);
     POINT origin{0, 0};
     ClientToScreen(frame_, &origin);
     EXPECT_EQ(driver.pixel(origin.x + 3, origin.y + 3), 0xFF0000u);

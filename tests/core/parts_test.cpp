@@ -42,9 +42,9 @@ bool XEventHook(XEvent& e) {
 void DestroyHook(HWND hwnd) {
     if (hwnd != g_hookWindow)
         return;
-    plat::XErrorTrap trap;
+    plat::x11::XErrorTrap trap;
     XWindowAttributes a;
-    XGetWindowAttributes(plat::display(), plat::xwindow(hwnd), &a);
+    XGetWindowAttributes(plat::x11::display(), plat::xwindow(hwnd), &a);
     g_hookTrace += trap.finish() == 0 ? "destroy-hook(x alive) " : "destroy-hook(x gone) ";
 }
 
@@ -64,7 +64,7 @@ TEST_F(Parts, DefWindowProcAsksTheHooksFirst) {
 TEST_F(Parts, XEventHookTakesEventsOfWindowsThatAreNotOurs) {
     static bool added = (plat::add_xevent_hook(XEventHook), true);
     (void)added;
-    Display* d = plat::display();
+    Display* d = plat::x11::display();
     g_popup = XCreateSimpleWindow(d, DefaultRootWindow(d), 300, 300, 50, 50, 0, 0, 0xFFFFFF);
     XSelectInput(d, g_popup, ButtonPressMask);
     XMapWindow(d, g_popup);
@@ -100,11 +100,11 @@ TEST_F(Parts, ExposedMenuStripAsksForNonClientPaintOnly) {
     Pump();
     EXPECT_EQ(Count(frame, WM_NCPAINT), 1);
     int paints = Count(frame, WM_PAINT);
-    XClearArea(plat::display(), plat::xwindow(frame), 0, 0, 200, 20, True);
+    XClearArea(plat::x11::display(), plat::xwindow(frame), 0, 0, 200, 20, True);
     Pump();
     EXPECT_EQ(Count(frame, WM_NCPAINT), 2);
     EXPECT_EQ(Count(frame, WM_PAINT), paints);
-    XClearArea(plat::display(), plat::xwindow(frame), 0, 10, 200, 30, True);
+    XClearArea(plat::x11::display(), plat::xwindow(frame), 0, 10, 200, 30, True);
     Pump();
     EXPECT_EQ(Count(frame, WM_NCPAINT), 3);
     EXPECT_EQ(Count(frame, WM_PAINT), paints + 1);
@@ -112,7 +112,7 @@ TEST_F(Parts, ExposedMenuStripAsksForNonClientPaintOnly) {
 
 // Some TrueColor visual of the screen other than the default, if there is one.
 Visual* OtherVisual(int* depth) {
-    Display* d = plat::display();
+    Display* d = plat::x11::display();
     XVisualInfo want{};
     want.screen = DefaultScreen(d);
     want.c_class = TrueColor;
@@ -139,7 +139,7 @@ TEST_F(Parts, RecreatedWindowKeepsItsHandlesChildrenAndProperties) {
     SetWindowText(frame, "Recreated");
     HDC dc = GetDC(frame);
     ::Window before = plat::xwindow(frame);
-    Display* d = plat::display();
+    Display* d = plat::x11::display();
     long icon[] = {1, 1, 0x7FFF0000}; // as another part would set it
     XChangeProperty(d, before, XInternAtom(d, "_NET_WM_ICON", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<unsigned char*>(icon), 3);

@@ -115,9 +115,9 @@ TEST_F(Properties, ChildWindowsHaveNoBackgroundTheServerCouldClearTo) {
     DeleteObject(red);
     // Clearing does nothing to a window without a background; the frame
     // goes back to its class colour.
-    XClearArea(plat::display(), plat::xwindow(child), 0, 0, 0, 0, False);
-    XClearArea(plat::display(), plat::xwindow(frame), 0, 0, 0, 0, False);
-    XSync(plat::display(), False);
+    XClearArea(plat::x11::display(), plat::xwindow(child), 0, 0, 0, 0, False);
+    XClearArea(plat::x11::display(), plat::xwindow(frame), 0, 0, 0, 0, False);
+    XSync(plat::x11::display(), False);
     POINT c{10, 10}, f{150, 150};
     ClientToScreen(child, &c);
     ClientToScreen(frame, &f);

@@ -74,7 +74,7 @@ TEST(SetPixelFormat, SetsOnceAndKeepsTheHandles) {
 
     // The X window now has the config's visual; the program's handles still work.
     XWindowAttributes attrs{};
-    ASSERT_TRUE(XGetWindowAttributes(plat::display(), plat::xwindow(w.view), &attrs));
+    ASSERT_TRUE(XGetWindowAttributes(plat::x11::display(), plat::xwindow(w.view), &attrs));
     EXPECT_EQ(XVisualIDFromVisual(attrs.visual), plat::gl::format_visual(format)->visualid);
     EXPECT_TRUE(IsWindow(w.view));
     EXPECT_EQ(GetDC(w.view), w.dc);
@@ -276,7 +276,7 @@ TEST(Contexts, FrameAfterAResizeFillsTheNewSize) {
             ASSERT_TRUE(SwapBuffers(b.w.dc));
             EndPaint(b.w.view, &ps);
             glFinish();
-            XSync(plat::display(), False);
+            XSync(plat::x11::display(), False);
             EXPECT_EQ(b.w.pixel(2, 2), 0xFFFF00u);
             EXPECT_EQ(b.w.pixel(width - 3, height / 2 - 3), 0xFFFF00u);
             EXPECT_EQ(b.w.pixel(width - 3, height / 2 + 3), 0x0000FFu);

@@ -16,7 +16,7 @@ namespace {
 
 int attrib(GLXFBConfig c, int name) {
     int v = 0;
-    glXGetFBConfigAttrib(plat::display(), c, name, &v);
+    glXGetFBConfigAttrib(plat::x11::display(), c, name, &v);
     return v;
 }
 
@@ -36,7 +36,7 @@ TEST(PixelFormats, AreTheWindowRgbaConfigsWithAVisual) {
     GlWindow w;
     ASSERT_TRUE(w.ok());
     int n = 0;
-    GLXFBConfig* all = glXGetFBConfigs(plat::display(), plat::screen(), &n);
+    GLXFBConfig* all = glXGetFBConfigs(plat::x11::display(), plat::x11::screen(), &n);
     ASSERT_NE(all, nullptr);
     int expected = 0;
     for (int i = 0; i < n; ++i) {
@@ -64,7 +64,7 @@ TEST(PixelFormats, DescriptionsAgreeWithGlx) {
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(seen.insert(c).second) << "two indices share a config";
         PIXELFORMATDESCRIPTOR d = describe(w.dc, i);
-        XVisualInfo* v = glXGetVisualFromFBConfig(plat::display(), c);
+        XVisualInfo* v = glXGetVisualFromFBConfig(plat::x11::display(), c);
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(d.nSize, 40);
         EXPECT_EQ(d.nVersion, 1);

@@ -53,12 +53,12 @@ struct GlWindow {
     void show() {
         ShowWindow(view, SW_SHOW);
         ShowWindow(parent, SW_SHOW);
-        XSync(plat::display(), False);
+        XSync(plat::x11::display(), False);
     }
     // The pixel the X server shows at (x, y) of the view, as 0xRRGGBB.
     std::uint32_t pixel(int x, int y) const {
         XImage* image =
-            XGetImage(plat::display(), plat::xwindow(view), x, y, 1, 1, AllPlanes, ZPixmap);
+            XGetImage(plat::x11::display(), plat::xwindow(view), x, y, 1, 1, AllPlanes, ZPixmap);
         if (!image)
             return 0xFFFFFFFFu;
         unsigned long p = XGetPixel(image, 0, 0);

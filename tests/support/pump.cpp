@@ -9,7 +9,7 @@ namespace testsupport {
 int Pump() {
     int dispatched = 0;
     for (int round = 0; round < 100; ++round) {
-        if (Display* d = plat::display())
+        if (Display* d = plat::x11::display())
             XSync(d, False);
         int now = 0;
         MSG msg;

@@ -131,22 +131,22 @@ canvas::Fonts& Fonts() {
 class Sheet {
 public:
     Sheet(int width, int height) : width_(width), height_(height) {
-        Display* d = plat::display();
+        Display* d = plat::x11::display();
         XSetWindowAttributes a{};
         a.override_redirect = True;
-        win_ = XCreateWindow(d, RootWindow(d, plat::screen()), 0, 0, static_cast<unsigned>(width),
-                             static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
-                             CopyFromParent, CWOverrideRedirect, &a);
+        win_ = XCreateWindow(d, RootWindow(d, plat::x11::screen()), 0, 0,
+                             static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                             CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &a);
         XMapRaised(d, win_);
         XSync(d, False);
     }
     ~Sheet() {
-        XDestroyWindow(plat::display(), win_);
-        XSync(plat::display(), False);
+        XDestroyWindow(plat::x11::display(), win_);
+        XSync(plat::x11::display(), False);
     }
     ::Window win() const { return win_; }
     std::vector<std::uint32_t> read() const {
-        Display* d = plat::display();
+        Display* d = plat::x11::display();
         XSync(d, False);
         std::vector<std::uint32_t> out;
         XImage* img = XGetImage(d, win_, 0, 0, static_cast<unsigned>(width_),
@@ -385,11 +385,12 @@ public:
                 return;
             Recorded r{c, c.image ? *c.image : res::IconImage{}, {}};
             r.call.image = nullptr;
-            Display* d = plat::display();
+            Display* d = plat::x11::display();
             ::Window child = 0, root = 0;
             unsigned w = 0, h = 0, border = 0, depth = 0;
             int rx = 0, ry = 0;
-            XTranslateCoordinates(d, c.win, RootWindow(d, plat::screen()), 0, 0, &rx, &ry, &child);
+            XTranslateCoordinates(d, c.win, RootWindow(d, plat::x11::screen()), 0, 0, &rx, &ry,
+                                  &child);
             int gx = 0, gy = 0; // the window's own geometry: only its size is used
             XGetGeometry(d, c.win, &root, &gx, &gy, &w, &h, &border, &depth);
             r.window = {rx, ry, rx + static_cast<LONG>(w), ry + static_cast<LONG>(h)};

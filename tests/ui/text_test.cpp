@@ -110,7 +110,7 @@ TEST(Text, LinesBreakAtSpacesAndInsideTooLongWords) {
 // The height estimated for the first frame is the one Xft gives the font,
 // at every DPI and the sizes dialogs and menus use.
 TEST(Text, StartUpHeightEstimateIsTheRealHeight) {
-    Display* d = plat::display();
+    Display* d = plat::x11::display();
     for (double dpi : {72.0, 96.0, 120.0, 144.0, 168.0, 192.0, 288.0})
         for (int points : {6, 8, 9, 10, 12, 24}) {
             double pixels = points * dpi / 72.0;
@@ -166,7 +166,7 @@ TEST(Text, FontLibrariesLoadWholeOrNotAtAll) {
 TEST(Text, CharactersTheFaceLacksComeFromAFontThatHasThem) {
     const Font& f = plat::ui::default_dialog_font();
     ASSERT_NE(f.xft, nullptr);
-    Display* d = plat::display();
+    Display* d = plat::x11::display();
     const char kHan[] = "\xE4\xB8\xAD"; // U+4E2D
     ASSERT_FALSE(XftCharExists(d, f.xft, 0x4E2D)) << "the test needs a face without it";
     auto plain = plat::ui::text_runs(f, "Open file");

@@ -46,7 +46,7 @@ TEST(WindowIcon, SetIconPutsBothImagesInNetWmIconBeforeMapping) {
     EXPECT_EQ(SendMessage(frame, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)), 0);
     EXPECT_FALSE(plat::is_mapped(frame));
     // Another client's read sees our requests only once the server has handled them.
-    XSync(plat::display(), False);
+    XSync(plat::x11::display(), False);
     auto images = ParseNetWmIcon(x.cardinals(plat::xwindow(frame), "_NET_WM_ICON"));
     ASSERT_EQ(images.size(), 2u) << "one entry per size, big first";
     for (size_t i = 0; i < 2; ++i) {
@@ -70,7 +70,7 @@ TEST(WindowIcon, SetIconPutsBothImagesInNetWmIconBeforeMapping) {
     // Icons taken away take their images along.
     SendMessage(frame, WM_SETICON, ICON_BIG, 0);
     SendMessage(frame, WM_SETICON, ICON_SMALL, 0);
-    XSync(plat::display(), False);
+    XSync(plat::x11::display(), False);
     EXPECT_TRUE(x.cardinals(plat::xwindow(frame), "_NET_WM_ICON").empty());
     DestroyWindow(frame);
     DestroyIcon(big);

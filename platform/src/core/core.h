@@ -122,7 +122,6 @@ POINT last_pointer();   // screen position of the last pointer event
 
 // Keyboard (keyboard.cpp).
 void translate_key(const XKeyEvent& event, HWND target);
-void enable_detectable_autorepeat(); // key repeat sends presses only
 
 // Top-level window properties (props.cpp).
 void set_top_level_properties(const Wnd& w);

@@ -5,9 +5,7 @@
 #include "core.h"
 #include "core/state.h"
 
-#include <cerrno>
 #include <deque>
-#include <poll.h>
 
 namespace plat::core {
 
@@ -218,18 +216,18 @@ void on_focus(const XFocusChangeEvent& e) {
 }
 
 void on_client_message(const XClientMessageEvent& e) {
-    if (e.message_type != session().atoms.WM_PROTOCOLS || e.format != 32)
+    if (e.message_type != x11::atoms().WM_PROTOCOLS || e.format != 32)
         return;
     HWND hwnd = hwnd_from_xwindow(e.window);
     if (!hwnd)
         return;
     auto protocol = static_cast<Atom>(e.data.l[0]);
-    if (protocol == session().atoms.WM_DELETE_WINDOW) {
+    if (protocol == x11::atoms().WM_DELETE_WINDOW) {
         // The close box belongs to top-level windows; any client can send
         // this to a child window, which must not close for it.
         if (mapped_top_level(hwnd) && takes_input(hwnd))
             queue_input({hwnd, WM_CLOSE, 0, 0, now_ms(), state().events.pointer});
-    } else if (protocol == session().atoms._NET_WM_PING) {
+    } else if (protocol == x11::atoms()._NET_WM_PING) {
         // Hand the ping back to the root window: we are alive.
         Display* d = display();
         XEvent reply{};
@@ -349,16 +347,8 @@ void process_pending_events(bool allInput) {
 }
 
 void wait_for_events() {
-    Display* d = display();
-    if (!d)
-        return;
-    XFlush(d);
-    while (XPending(d) == 0) {
-        pollfd pfd{ConnectionNumber(d), POLLIN, 0};
-        // A broken connection wakes poll too; XPending then ends the process.
-        if (poll(&pfd, 1, -1) < 0 && errno != EINTR)
-            return;
-    }
+    if (open_session())
+        session().backend->wait();
 }
 
 } // namespace plat::core

@@ -144,11 +144,6 @@ void translate_key(const XKeyEvent& event, HWND target) {
     queue_input({target, message, vk, lParam, static_cast<DWORD>(e.time), last_pointer()});
 }
 
-void enable_detectable_autorepeat() {
-    Bool supported = False;
-    XkbSetDetectableAutoRepeat(display(), True, &supported);
-}
-
 } // namespace plat::core
 
 namespace plat {

@@ -2,8 +2,8 @@
 // What a top-level X window tells the window manager: its names (UTF-8),
 // class, process, protocols, size hints and owner.
 #include "core.h"
-#include "session.h"
 #include "utf8.h"
+#include "x11/x11.h"
 
 #include <X11/Xatom.h>
 
@@ -28,7 +28,7 @@ std::string executable_name() {
 }
 
 void set_utf8_property(::Window win, Atom property, const std::string& value) {
-    XChangeProperty(display(), win, property, session().atoms.UTF8_STRING, 8, PropModeReplace,
+    XChangeProperty(display(), win, property, x11::atoms().UTF8_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(value.data()),
                     static_cast<int>(value.size()));
 }
@@ -60,7 +60,7 @@ void set_legacy_name(::Window win, const std::string& utf8, bool icon) {
 void set_name_properties(const Wnd& w) {
     // The window manager is never handed broken text.
     std::string name = utf8::make_valid(w.text);
-    const Atoms& atoms = session().atoms;
+    const x11::Atoms& atoms = x11::atoms();
     set_utf8_property(w.xwin, atoms._NET_WM_NAME, name);
     set_utf8_property(w.xwin, atoms._NET_WM_ICON_NAME, name);
     set_legacy_name(w.xwin, name, false);
@@ -69,7 +69,7 @@ void set_name_properties(const Wnd& w) {
 
 void set_top_level_properties(const Wnd& w) {
     Display* d = display();
-    Atom protocols[] = {session().atoms.WM_DELETE_WINDOW, session().atoms._NET_WM_PING};
+    Atom protocols[] = {x11::atoms().WM_DELETE_WINDOW, x11::atoms()._NET_WM_PING};
     XSetWMProtocols(d, w.xwin, protocols, 2);
 
     // WM_CLASS: the instance is the executable's name, the class the
@@ -85,7 +85,7 @@ void set_top_level_properties(const Wnd& w) {
     XSetClassHint(d, w.xwin, &classHint);
 
     long pid = static_cast<long>(getpid());
-    XChangeProperty(d, w.xwin, session().atoms._NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(d, w.xwin, x11::atoms()._NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&pid), 1);
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0) {
@@ -139,9 +139,9 @@ void set_show_state(const Wnd& w, int cmdShow) {
         }
     }
     if (maximize) {
-        Atom states[] = {session().atoms._NET_WM_STATE_MAXIMIZED_VERT,
-                         session().atoms._NET_WM_STATE_MAXIMIZED_HORZ};
-        XChangeProperty(d, w.xwin, session().atoms._NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
+        Atom states[] = {x11::atoms()._NET_WM_STATE_MAXIMIZED_VERT,
+                         x11::atoms()._NET_WM_STATE_MAXIMIZED_HORZ};
+        XChangeProperty(d, w.xwin, x11::atoms()._NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(states), 2);
     }
 }

@@ -92,7 +92,7 @@ void list_colormap_windows(HWND topLevel) {
     collect(collect, topLevel);
     Display* d = display();
     if (listed.empty()) {
-        XDeleteProperty(d, top->xwin, session().atoms.WM_COLORMAP_WINDOWS);
+        XDeleteProperty(d, top->xwin, x11::atoms().WM_COLORMAP_WINDOWS);
         return;
     }
     listed.push_back(top->xwin);

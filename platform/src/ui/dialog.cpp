@@ -133,7 +133,7 @@ void set_atom(::Window win, Atom property, Atom value) {
 void set_dialog_properties(HWND dialog, int x, int y, int width, int height) {
     ::Window win = xwindow(dialog);
     Display* d = display();
-    const Atoms& atoms = session().atoms;
+    const x11::Atoms& atoms = x11::atoms();
     set_atom(win, atoms._NET_WM_WINDOW_TYPE, atoms._NET_WM_WINDOW_TYPE_DIALOG);
     set_atom(win, atoms._NET_WM_STATE, atoms._NET_WM_STATE_MODAL);
     // flags: functions and decorations given; functions: move, close;

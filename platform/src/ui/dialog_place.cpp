@@ -4,8 +4,8 @@
 // both frames' sizes come from _NET_FRAME_EXTENTS, asked for before mapping
 // where the window manager offers _NET_REQUEST_FRAME_EXTENTS. Without a window
 // manager, or without extents, frames are client areas.
-#include "session.h"
 #include "ui/ui.h"
+#include "x11/x11.h"
 
 #include <X11/Xatom.h>
 
@@ -38,7 +38,7 @@ std::vector<long> cardinals(::Window win, Atom property, Atom type) {
 }
 
 bool read_extents(::Window win, FrameExtents* out) {
-    std::vector<long> e = cardinals(win, session().atoms._NET_FRAME_EXTENTS, XA_CARDINAL);
+    std::vector<long> e = cardinals(win, x11::atoms()._NET_FRAME_EXTENTS, XA_CARDINAL);
     if (e.size() != 4)
         return false;
     *out = {static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]),
@@ -48,9 +48,9 @@ bool read_extents(::Window win, FrameExtents* out) {
 
 bool wm_supports(Atom hint) {
     ::Window root = RootWindow(display(), screen());
-    if (cardinals(root, session().atoms._NET_SUPPORTING_WM_CHECK, XA_WINDOW).size() != 1)
+    if (cardinals(root, x11::atoms()._NET_SUPPORTING_WM_CHECK, XA_WINDOW).size() != 1)
         return false;
-    std::vector<long> supported = cardinals(root, session().atoms._NET_SUPPORTED, XA_ATOM);
+    std::vector<long> supported = cardinals(root, x11::atoms()._NET_SUPPORTED, XA_ATOM);
     return std::find(supported.begin(), supported.end(), static_cast<long>(hint)) !=
            supported.end();
 }
@@ -60,7 +60,7 @@ bool wm_supports(Atom hint) {
 // time leaves the frame unknown.
 FrameExtents extents_before_mapping(::Window win) {
     FrameExtents e;
-    if (!wm_supports(session().atoms._NET_REQUEST_FRAME_EXTENTS))
+    if (!wm_supports(x11::atoms()._NET_REQUEST_FRAME_EXTENTS))
         return e;
     Display* d = display();
     XWindowAttributes a{};
@@ -70,13 +70,13 @@ FrameExtents extents_before_mapping(::Window win) {
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = win;
-    request.xclient.message_type = session().atoms._NET_REQUEST_FRAME_EXTENTS;
+    request.xclient.message_type = x11::atoms()._NET_REQUEST_FRAME_EXTENTS;
     request.xclient.format = 32;
     XSendEvent(d, RootWindow(d, screen()), False, SubstructureNotifyMask | SubstructureRedirectMask,
                &request);
     XFlush(d);
     auto until = std::chrono::steady_clock::now() + kExtentsWait;
-    Atom extents = session().atoms._NET_FRAME_EXTENTS;
+    Atom extents = x11::atoms()._NET_FRAME_EXTENTS;
     for (;;) {
         XEvent ev;
         while (XCheckTypedWindowEvent(d, win, PropertyNotify, &ev))
@@ -99,8 +99,8 @@ RECT work_area() {
     Display* d = display();
     ::Window root = RootWindow(d, screen());
     RECT area{0, 0, DisplayWidth(d, screen()), DisplayHeight(d, screen())};
-    std::vector<long> desk = cardinals(root, session().atoms._NET_CURRENT_DESKTOP, XA_CARDINAL);
-    std::vector<long> areas = cardinals(root, session().atoms._NET_WORKAREA, XA_CARDINAL);
+    std::vector<long> desk = cardinals(root, x11::atoms()._NET_CURRENT_DESKTOP, XA_CARDINAL);
+    std::vector<long> areas = cardinals(root, x11::atoms()._NET_WORKAREA, XA_CARDINAL);
     size_t at = desk.size() == 1 && desk[0] >= 0 ? static_cast<size_t>(desk[0]) * 4 : 0;
     if (areas.size() >= at + 4 && areas[at + 2] > 0 && areas[at + 3] > 0) {
         auto v = [&](size_t i) { return static_cast<LONG>(areas[at + i]); };

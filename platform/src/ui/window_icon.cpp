@@ -29,7 +29,7 @@ void publish(HWND hwnd, const WindowIcons& icons) {
                 data.push_back(static_cast<long>(argb));
         }
     Display* d = display();
-    Atom property = session().atoms._NET_WM_ICON;
+    Atom property = x11::atoms()._NET_WM_ICON;
     if (data.empty())
         XDeleteProperty(d, xwindow(hwnd), property);
     else

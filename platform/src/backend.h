@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// The backend seam: what the neutral parts (core, gl, ui) ask of the window
+// system they run on. The session owns the one backend that is open; X11 is
+// the only one so far (x11/). Operations arrive here as their code leaves the
+// neutral files; see docs/wayland.md for the whole table.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace plat {
+
+class Backend {
+public:
+    // Closes the connection. The parts' states are gone by then.
+    virtual ~Backend() = default;
+
+    // Blocks until the connection has something to read (or is lost, which
+    // the backend reports and ends the process for). Sends what is buffered
+    // first, so a request the caller waits on the answer to is out.
+    virtual void wait() = 0;
+};
+
+// Opens the X display named by $DISPLAY, or says on stderr why not
+// (`<program>: cannot open display "<DISPLAY>"`) and returns null.
+std::unique_ptr<Backend> open_x11(const std::string& program);
+
+} // namespace plat
