@@ -13,10 +13,6 @@ namespace {
 HandleTable<res::Menu, kTagMenu> g_menus;
 std::map<HWND, HMENU> g_bars; // top-level window -> its menu
 
-bool is_top_level(HWND hwnd) {
-    return !(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD);
-}
-
 void detach(HWND frame) {
     g_bars.erase(frame);
     set_menu_bar_height(frame, 0);
@@ -122,7 +118,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (!is_top_level(hwnd)) {
+    if (top_level_of(hwnd) != hwnd) {
         SetLastError(ERROR_INVALID_PARAMETER); // only top-level windows have menu bars
         return FALSE;
     }
