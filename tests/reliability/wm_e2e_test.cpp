@@ -18,6 +18,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace reliability;
@@ -55,6 +56,15 @@ bool managerReady(XDriver& x) {
     return x.waitFor([&] {
         auto check = x.windowProperty(x.root(), "_NET_SUPPORTING_WM_CHECK");
         return check && x.windowProperty(*check, "_NET_SUPPORTING_WM_CHECK") == check;
+    });
+}
+
+// Destroyed, not only unmapped: the program has ended the dialog and enabled
+// its main window again (a manager may hand that window the focus sooner).
+bool waitDestroyed(XDriver& x, ::Window box) {
+    return x.waitFor([&] {
+        XWindowAttributes a;
+        return !XGetWindowAttributes(x.display(), box, &a);
     });
 }
 
@@ -97,12 +107,11 @@ TEST_P(WindowManagers, MenuAboutBoxAndCloseBox) {
     ASSERT_TRUE(box.has_value());
     ASSERT_TRUE(x.waitFor([&] { return hasFocus(x, *box); })) << "the box has the keys";
     XRect owner = frameOf(x, p.frame()), dialog;
-    // A manager may move the box after mapping it: wait for it to settle.
+    // A manager may move the box after mapping it: wait for where it belongs.
     x.waitFor([&] {
-        XRect now = frameOf(x, *box);
-        bool same = now.x == dialog.x && now.y == dialog.y && now.width == dialog.width;
-        dialog = now;
-        return same;
+        dialog = frameOf(x, *box);
+        return std::abs((dialog.x + dialog.width / 2.0) - (owner.x + owner.width / 2.0)) <= 2.0 &&
+               std::abs((dialog.y + dialog.height / 2.0) - (owner.y + owner.height / 2.0)) <= 2.0;
     });
     EXPECT_NEAR(dialog.x + dialog.width / 2.0, owner.x + owner.width / 2.0, 2.0);
     EXPECT_NEAR(dialog.y + dialog.height / 2.0, owner.y + owner.height / 2.0, 2.0);
@@ -122,7 +131,7 @@ TEST_P(WindowManagers, MenuAboutBoxAndCloseBox) {
     XSync(x.display(), False);
     EXPECT_TRUE(x.waitFor([&] { return hasFocus(x, *box); })) << "focus back to the box";
     x.tap("Escape");
-    EXPECT_TRUE(x.waitGone(*box));
+    EXPECT_TRUE(waitDestroyed(x, *box)) << "Alt+H below is taken";
     EXPECT_TRUE(x.waitFor([&] { return hasFocus(x, p.frame()); }))
         << "the main window has the keys again";
 
@@ -144,13 +153,7 @@ TEST_P(WindowManagers, MenuAboutBoxAndCloseBox) {
         EXPECT_TRUE(x.waitFor([&] { return !x.isMapped(p.frame()); })) << "iconified";
         EXPECT_TRUE(x.waitFor([&] { return !x.isMapped(*box); })) << "the box went too";
         x.close(*box);
-        // Destroyed, not only unmapped with its owner: the program has ended
-        // the dialog and enabled the main window again, which then takes
-        // the close below.
-        EXPECT_TRUE(x.waitFor([&] {
-            XWindowAttributes a;
-            return !XGetWindowAttributes(x.display(), *box, &a);
-        }));
+        EXPECT_TRUE(waitDestroyed(x, *box)) << "the close below is taken";
     }
 
     x.close(p.frame());

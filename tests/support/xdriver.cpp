@@ -74,11 +74,14 @@ XDriver::XDriver(const std::string& displayName) {
 void XDriver::watch(bool on) {
     watching_ += on ? 1 : -1;
     if (on && watching_ == 1) {
-        XSelectInput(dpy_, root(), SubstructureNotifyMask);
+        XWindowAttributes a{};
+        XGetWindowAttributes(dpy_, root(), &a); // a test may select there too: kept
+        rootMask_ = a.your_event_mask;
+        XSelectInput(dpy_, root(), rootMask_ | SubstructureNotifyMask);
         if (damageBase_ >= 0)
             screenDamage_ = XDamageCreate(dpy_, root(), XDamageReportNonEmpty);
     } else if (!on && watching_ == 0) {
-        XSelectInput(dpy_, root(), NoEventMask);
+        XSelectInput(dpy_, root(), rootMask_);
         if (screenDamage_)
             XDamageDestroy(dpy_, screenDamage_);
         screenDamage_ = 0;

@@ -72,7 +72,8 @@ public:
     // Waits until `pred` holds, looking again whenever this connection sees
     // X activity (a top-level window mapped, moved or gone, pixels drawn
     // anywhere on the screen) and at least every 10 ms for what no event
-    // announces (a property, a process); false once the limit passed.
+    // announces (a property, a process); false once the limit passed. The
+    // events queued on this connection are taken and dropped.
     bool waitFor(const std::function<bool()>& pred,
                  std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Has the client that owns the top-level window `client` repaint `win`,
@@ -105,6 +106,7 @@ private:
     ::Window clientIn(::Window frame); // the first mapped window with WM_STATE below frame
     Display* dpy_ = nullptr;
     int watching_ = 0;
+    long rootMask_ = 0;    // this connection's selection on the root before watching
     int damageBase_ = -1;  // the DAMAGE extension's first event code; -1 without it
     XID screenDamage_ = 0; // drawing anywhere on the screen, reported once until cleared
 };
