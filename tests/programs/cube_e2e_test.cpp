@@ -61,10 +61,10 @@ protected:
         return n;
     }
     bool showing(const std::vector<std::uint32_t>& picture) {
-        return testsupport::XDriver::waitUntil([&] { return p.x().grab(p.view()) == picture; });
+        return p.x().waitFor([&] { return p.x().grab(p.view()) == picture; });
     }
     bool leaving(const std::vector<std::uint32_t>& picture) {
-        return testsupport::XDriver::waitUntil([&] { return p.x().grab(p.view()) != picture; });
+        return p.x().waitFor([&] { return p.x().grab(p.view()) != picture; });
     }
     Program p{VANTRIC4_EXE};
 };
@@ -73,8 +73,7 @@ protected:
 
 TEST_F(Cube, UnrotatedFrontFaceIsCentredInItsLitColour) {
     p.settle();
-    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return is_channel(centre(), kBlue); }))
-        << std::hex << centre();
+    EXPECT_TRUE(p.x().waitFor([&] { return is_channel(centre(), kBlue); })) << std::hex << centre();
     // Centred: the face reaches as far left as right.
     testsupport::XRect v = p.view();
     auto row = p.x().grab({v.x, v.y + 200, v.width, 1});
@@ -96,24 +95,23 @@ TEST_F(Cube, LeftDragTurnsTheCubeAboutZThenX) {
     drag(1, 90, 0); // m_dAngleZ 90: a quarter turn about the viewing axis looks the same
     EXPECT_TRUE(showing(unrotated));
     drag(1, 0, 180); // m_dAngleX 90 after Z 90 turns the red face to the viewer
-    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return is_channel(centre(), kRed); }))
-        << std::hex << centre();
+    EXPECT_TRUE(p.x().waitFor([&] { return is_channel(centre(), kRed); })) << std::hex << centre();
 }
 
 TEST_F(Cube, LeftDragDownAloneShowsGreen) {
     drag(1, 0, 180);
-    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return is_channel(centre(), kGreen); }))
+    EXPECT_TRUE(p.x().waitFor([&] { return is_channel(centre(), kGreen); }))
         << std::hex << centre();
 }
 
 // X sends a slow hand's drag as one-pixel moves; it turns and zooms as far as a quick one.
 TEST_F(Cube, DragsInOnePixelStepsTurnAndZoom) {
     drag(1, 0, 180, 1);
-    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return is_channel(centre(), kGreen); }))
+    EXPECT_TRUE(p.x().waitFor([&] { return is_channel(centre(), kGreen); }))
         << std::hex << centre();
     int start = faceWidth(kGreen);
     drag(3, 0, -40, 1); // 45 -> 25 degrees
-    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return faceWidth(kGreen) > start + 20; }))
+    EXPECT_TRUE(p.x().waitFor([&] { return faceWidth(kGreen) > start + 20; }))
         << faceWidth(kGreen) << " pixels of green, " << start << " before";
 }
 
@@ -121,10 +119,10 @@ TEST_F(Cube, RightDragUpEnlargesDownShrinks) {
     p.settle();
     int start = faceWidth();
     drag(3, 0, -40); // 45 -> 25 degrees
-    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return faceWidth() > start + 20; }));
+    EXPECT_TRUE(p.x().waitFor([&] { return faceWidth() > start + 20; }));
     int up = faceWidth();
     drag(3, 0, 80); // 25 -> 65 degrees
-    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return faceWidth() < start - 10; }));
+    EXPECT_TRUE(p.x().waitFor([&] { return faceWidth() < start - 10; }));
     int down = faceWidth();
     EXPECT_GT(up, start + 20);
     EXPECT_LT(down, start - 10);

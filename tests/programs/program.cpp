@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 
 namespace programs {
 
@@ -81,13 +80,18 @@ bool Program::waitForFrame(const std::string& caption) {
         return false;
     frame_ = *win;
     // Painted: the view is mapped and has its final size.
-    return testsupport::XDriver::waitUntil([&] { return view().width > 0; });
+    return x_.waitFor([&] { return view().width > 0; });
 }
 
-XRect Program::view() {
+::Window Program::viewWindow() {
     ::Window best = 0;
     long area = 0;
     largest_descendant(x_.display(), frame_, &best, &area);
+    return best;
+}
+
+XRect Program::view() {
+    ::Window best = viewWindow();
     return best ? x_.geometry(best) : XRect{};
 }
 
@@ -99,7 +103,7 @@ XRect Program::menuBar() {
 bool Program::setViewSize(int width, int height) {
     XRect f = x_.geometry(frame_), v = view();
     x_.resize(frame_, width + (f.width - v.width), height + (f.height - v.height));
-    bool ok = testsupport::XDriver::waitUntil([&] {
+    bool ok = x_.waitFor([&] {
         XRect now = view();
         return now.width == width && now.height == height;
     });
@@ -113,36 +117,18 @@ std::uint32_t Program::viewPixel(int px, int py) {
 }
 
 bool Program::settle() {
-    // Painted at all (both programs draw something that is not black), then
-    // equal reads of the whole view, some time apart: a slow first paint
-    // must not pass for a settled black picture.
-    if (!testsupport::XDriver::waitUntil([&] {
-            auto now = x_.grab(view());
-            return std::any_of(now.begin(), now.end(), [](std::uint32_t px) { return px != 0; });
-        })) {
-        ADD_FAILURE() << "settle: the view never painted anything but black";
-        return false;
-    }
-    std::vector<std::uint32_t> last;
-    int sameReads = 0;
-    bool steady = testsupport::XDriver::waitUntil(
-        [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            auto now = x_.grab(view());
-            sameReads = !last.empty() && now == last ? sameReads + 1 : 0;
-            last = std::move(now);
-            return sameReads >= 3;
-        },
-        std::chrono::seconds(10));
-    if (!steady)
-        ADD_FAILURE() << "settle: the view's picture kept changing for 10 s";
-    return steady;
+    // Not a quiet spell: a repaint the program owes for an exposure sent
+    // after all input so far, seen through to the screen (XDriver::waitRepainted).
+    if (x_.waitRepainted(frame_, viewWindow()))
+        return true;
+    ADD_FAILURE() << "settle: the view was not repainted within 10 s";
+    return false;
 }
 
 std::vector<std::pair<int, int>> Program::menuTitles() {
     // The titles follow the first frame: wait for them.
     std::vector<std::pair<int, int>> titles;
-    testsupport::XDriver::waitUntil([&] {
+    x_.waitFor([&] {
         titles = scanMenuTitles();
         return !titles.empty();
     });

@@ -33,13 +33,15 @@ public:
     ::Window frame() const { return frame_; }
     testsupport::XDriver& x() { return x_; }
 
-    XRect view();    // the view's window in root coordinates
-    XRect menuBar(); // the strip between the frame's top and the view
+    ::Window viewWindow(); // the view's X window: the largest below the frame
+    XRect view();          // the view's window in root coordinates
+    XRect menuBar();       // the strip between the frame's top and the view
     // Resizes the frame so that the view gets this size; false if it did not.
     bool setViewSize(int width, int height);
     std::uint32_t viewPixel(int x, int y); // 0xRRGGBB, view coordinates
-    // Waits until the view has painted and its picture stops changing; a
-    // wait that runs out fails the test (and returns false).
+    // Waits until the program has handled everything sent to it so far and
+    // the view's picture is on the screen; a wait that runs out fails the
+    // test (and returns false).
     bool settle();
 
     // Menu titles found on the menu bar's pixels, as x ranges in root coordinates.

@@ -102,7 +102,7 @@ TEST_P(Shell, AboutBoxOpensByMouseAndKeyboardAndEveryWayOutReturns) {
             ASSERT_EQ(titles.size(), 2u) << "File and Help on the menu bar";
             testsupport::XRect bar = p.menuBar();
             x.click((titles[1].first + titles[1].second) / 2, bar.y + bar.height / 2);
-            ASSERT_TRUE(testsupport::XDriver::waitUntil([&] { return p.popup().has_value(); }));
+            ASSERT_TRUE(x.waitFor([&] { return p.popup().has_value(); }));
             testsupport::XRect menu = x.geometry(*p.popup());
             x.click(menu.x + menu.width / 2, menu.y + menu.height / 2); // its one item
         } else {
@@ -117,7 +117,7 @@ TEST_P(Shell, AboutBoxOpensByMouseAndKeyboardAndEveryWayOutReturns) {
         ASSERT_TRUE(x.waitGone(*dialog));
         ASSERT_TRUE(p.running()) << "the close box of the main window was ignored";
         p.settle();
-        EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return x.grab(p.view()) == before; }))
+        EXPECT_TRUE(x.waitFor([&] { return x.grab(p.view()) == before; }))
             << "the main window is unchanged";
     }
     p.x().close(p.frame());

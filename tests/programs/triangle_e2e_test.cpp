@@ -77,7 +77,7 @@ void check_picture(Program& p, int width, int height) {
     inside.push_back({width * 188 / 500, height * 134 / 500}); // the centroid
     // A repaint for the new size may still be on its way: wait for the
     // expected picture, then check it point by point (the messages).
-    testsupport::XDriver::waitUntil([&] {
+    p.x().waitFor([&] {
         for (auto [x, y] : inside)
             if (!close_to(p.viewPixel(x, y), expected_at(x, y, width, height).value_or(0)))
                 return false;
@@ -114,7 +114,7 @@ TEST(Triangle, CornersLandOnTheirPixelsStretchedToTheClientArea) {
     testsupport::XRect bar = p.menuBar();
     int extraWidth = p.x().geometry(p.frame()).width - p.view().width;
     p.x().resize(p.frame(), 600, bar.height);
-    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] {
+    EXPECT_TRUE(p.x().waitFor([&] {
         for (::Window w : p.x().children(p.frame()))
             if (testsupport::XRect g = p.x().geometry(w);
                 g.width == 600 - extraWidth && g.height == 1)
@@ -123,12 +123,12 @@ TEST(Triangle, CornersLandOnTheirPixelsStretchedToTheClientArea) {
     })) << "the view laid out for no client height";
     ASSERT_TRUE(p.running());
     p.x().resize(p.frame(), frame500.width, frame500.height);
-    ASSERT_TRUE(testsupport::XDriver::waitUntil([&] {
+    ASSERT_TRUE(p.x().waitFor([&] {
         testsupport::XRect v = p.view();
         return v.width == 500 && v.height == 500;
     }));
     p.settle();
-    EXPECT_TRUE(testsupport::XDriver::waitUntil([&] { return p.x().grab(p.view()) == first; }))
+    EXPECT_TRUE(p.x().waitFor([&] { return p.x().grab(p.view()) == first; }))
         << "the same picture at the same size";
 
     p.x().close(p.frame());

@@ -46,12 +46,11 @@ std::uint32_t centre(programs::Program& p) {
 }
 
 bool showsFacing(programs::Program& p, int shift) {
-    return testsupport::XDriver::waitUntil([&] { return isFacing(centre(p), shift); },
-                                           std::chrono::seconds(5));
+    return p.x().waitFor([&] { return isFacing(centre(p), shift); }, std::chrono::seconds(5));
 }
 
 bool painted(programs::Program& p) {
-    bool drawn = testsupport::XDriver::waitUntil(
+    bool drawn = p.x().waitFor(
         [&] {
             auto pixels = p.x().grab(p.view());
             return std::any_of(pixels.begin(), pixels.end(),
@@ -73,12 +72,12 @@ bool aboutBoxWorks(programs::Program& p, const std::string& caption) {
     using testsupport::XDriver;
     // The program gives a window the focus once it is mapped; keys typed
     // before that would go elsewhere.
-    if (!XDriver::waitUntil([&] { return hasFocus(p.x(), p.frame()); }, std::chrono::seconds(5)))
+    if (!p.x().waitFor([&] { return hasFocus(p.x(), p.frame()); }, std::chrono::seconds(5)))
         return false;
     p.x().tap("h", {"Alt_L"});
     p.x().tap("a");
     auto box = p.waitForDialog(caption);
-    if (!box || !XDriver::waitUntil([&] { return hasFocus(p.x(), *box); }, std::chrono::seconds(5)))
+    if (!box || !p.x().waitFor([&] { return hasFocus(p.x(), *box); }, std::chrono::seconds(5)))
         return false;
     p.x().tap("Escape");
     return p.x().waitGone(*box);

@@ -80,9 +80,9 @@ TEST_P(RunFaults, NoFontsLeaveMenusAndDialogsWorking) {
         EXPECT_TRUE(showsFacing(p, kBlue)) << std::hex << centre(p);
     }
     p.x().tap("h", {"Alt_L"});
-    EXPECT_TRUE(XDriver::waitUntil([&] { return p.popup().has_value(); })) << "the Help menu";
+    EXPECT_TRUE(p.x().waitFor([&] { return p.popup().has_value(); })) << "the Help menu";
     p.x().tap("Escape");
-    EXPECT_TRUE(XDriver::waitUntil([&] { return !p.popup().has_value(); }));
+    EXPECT_TRUE(p.x().waitFor([&] { return !p.popup().has_value(); }));
     EXPECT_TRUE(aboutBoxWorks(p, aboutCaption()));
     p.x().tap("f", {"Alt_L"});
     p.x().tap("x");
@@ -283,7 +283,7 @@ TEST(SmallScreen, AboutBoxKeepsItsOkButtonOnScreen) {
     ASSERT_TRUE(server.ok());
     Program p(VANTRIC2_EXE, {{"DISPLAY", server.display()}});
     ASSERT_TRUE(p.waitForFrame("Untitled - Vantric2"));
-    EXPECT_TRUE(XDriver::waitUntil([&] { return hasFocus(p.x(), p.frame()); }));
+    EXPECT_TRUE(p.x().waitFor([&] { return hasFocus(p.x(), p.frame()); }));
     p.x().tap("h", {"Alt_L"});
     p.x().tap("a");
     auto box = p.waitForDialog("About Vantric2");

@@ -76,7 +76,7 @@ public:
             return false;
         // Painted at this size: the front face as wide as the projection makes it.
         const double width = facingWidth(kStartFieldOfView, kSide);
-        if (!XDriver::waitUntil(
+        if (!p_.x().waitFor(
                 [&] {
                     return isFacing(centre(), kBlue) && std::abs(faceWidth(kBlue) - width) <= 1.5;
                 },
@@ -97,7 +97,7 @@ public:
         p_.x().resize(p_.frame(), frameWidth, frameHeight);
         int want = std::max(1, frameWidth - extraWidth_);
         int wantHeight = std::max(1, frameHeight - extraHeight_);
-        return XDriver::waitUntil(
+        return p_.x().waitFor(
             [&] {
                 XRect v = p_.x().geometry(view_);
                 return v.width == want && v.height == wantHeight;
@@ -128,7 +128,7 @@ public:
         p_.x().button(button, true);
         for (size_t i = 0; i < steps.size(); ++i) {
             if (i == steps.size() / 2 &&
-                !XDriver::waitUntil([&] { return p_.x().grab(v) != start_; }, kPatience))
+                !p_.x().waitFor([&] { return p_.x().grab(v) != start_; }, kPatience))
                 return false;
             x += steps[i].first;
             y += steps[i].second;
@@ -173,8 +173,7 @@ public:
     // never taken as it happens to be.
     // On failure the picture shown is saved, and its path printed.
     bool waitForPicture(const std::vector<std::uint32_t>& want) {
-        if (XDriver::waitUntil([&] { return p_.x().grab(p_.x().geometry(view_)) == want; },
-                               kPatience))
+        if (p_.x().waitFor([&] { return p_.x().grab(p_.x().geometry(view_)) == want; }, kPatience))
             return true;
         std::string png = testing::TempDir() + "soak-" + std::to_string(p_.pid()) + ".png";
         if (p_.x().savePng(p_.x().geometry(view_), png))
@@ -260,7 +259,7 @@ TEST(Soak, LongSessionKeepsPictureMemoryAndCleanEnd) {
 
     finalDrags(s);
     const double width = facingWidth(kFinalFieldOfView, kSide);
-    EXPECT_TRUE(XDriver::waitUntil(
+    EXPECT_TRUE(s.program().x().waitFor(
         [&] { return isFacing(s.centre(), kRed) && std::abs(s.faceWidth(kRed) - width) <= 1.5; },
         kPatience))
         << "centre " << std::hex << s.centre() << std::dec << ", red across " << s.faceWidth(kRed)

@@ -281,9 +281,8 @@ TEST_P(StartFaults, ScreensWithColourCellsShowMenusAndBoxesInColour) {
             }
         }
         ASSERT_TRUE(p.waitForFrame(caption()));
-        EXPECT_TRUE(testsupport::XDriver::waitUntil([&] {
-            return drawnInColour(p.x().grab(p.menuBar()));
-        })) << "the menu bar";
+        EXPECT_TRUE(p.x().waitFor([&] { return drawnInColour(p.x().grab(p.menuBar())); }))
+            << "the menu bar";
         if (c.opengl) {
             // The view's visual is not the screen's: its colormap is its own,
             // and the window manager learns of it from the main window.
@@ -304,7 +303,7 @@ TEST_P(StartFaults, ScreensWithColourCellsShowMenusAndBoxesInColour) {
         p.x().tap("a");
         auto about = p.waitForDialog(aboutCaption());
         ASSERT_TRUE(about.has_value());
-        EXPECT_TRUE(testsupport::XDriver::waitUntil([&] {
+        EXPECT_TRUE(p.x().waitFor([&] {
             return drawnInColour(p.x().grab(p.x().geometry(*about)));
         })) << "the About box";
         p.x().tap("Escape");

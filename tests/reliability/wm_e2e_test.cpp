@@ -18,6 +18,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace reliability;
@@ -52,9 +53,18 @@ XRect frameOf(XDriver& x, ::Window win) {
 
 // The manager is ready once it names its check window on the root window.
 bool managerReady(XDriver& x) {
-    return XDriver::waitUntil([&] {
+    return x.waitFor([&] {
         auto check = x.windowProperty(x.root(), "_NET_SUPPORTING_WM_CHECK");
         return check && x.windowProperty(*check, "_NET_SUPPORTING_WM_CHECK") == check;
+    });
+}
+
+// Destroyed, not only unmapped: the program has ended the dialog and enabled
+// its main window again (a manager may hand that window the focus sooner).
+bool waitDestroyed(XDriver& x, ::Window box) {
+    return x.waitFor([&] {
+        XWindowAttributes a;
+        return !XGetWindowAttributes(x.display(), box, &a);
     });
 }
 
@@ -75,34 +85,33 @@ TEST_P(WindowManagers, MenuAboutBoxAndCloseBox) {
     Program p(VANTRIC2_EXE, {{"DISPLAY", server.display()}});
     ASSERT_TRUE(p.waitForFrame(caption));
     XDriver& x = p.x();
-    ASSERT_TRUE(XDriver::waitUntil([&] { return hasFocus(x, p.frame()); }));
+    ASSERT_TRUE(x.waitFor([&] { return hasFocus(x, p.frame()); }));
 
     // The Help menu opens under its title.
     // A compositing manager shows the window a moment after it is mapped.
     std::vector<std::pair<int, int>> titles;
-    ASSERT_TRUE(XDriver::waitUntil([&] { return (titles = p.menuTitles()).size() == 2; }));
+    ASSERT_TRUE(x.waitFor([&] { return (titles = p.menuTitles()).size() == 2; }));
     XRect bar = p.menuBar();
     x.click((titles[1].first + titles[1].second) / 2, bar.y + bar.height / 2);
-    ASSERT_TRUE(XDriver::waitUntil([&] { return p.popup().has_value(); })) << "the Help menu";
+    ASSERT_TRUE(x.waitFor([&] { return p.popup().has_value(); })) << "the Help menu";
     XRect menu = x.geometry(*p.popup());
     EXPECT_NEAR(menu.x, titles[1].first, 8);
     EXPECT_NEAR(menu.y, bar.y + bar.height, 4);
     x.tap("Escape");
-    ASSERT_TRUE(XDriver::waitUntil([&] { return !p.popup().has_value(); }));
+    ASSERT_TRUE(x.waitFor([&] { return !p.popup().has_value(); }));
 
     // The About box: centred frame on frame, within 2 pixels.
     x.tap("h", {"Alt_L"});
     x.tap("a");
     auto box = p.waitForDialog(about);
     ASSERT_TRUE(box.has_value());
-    ASSERT_TRUE(XDriver::waitUntil([&] { return hasFocus(x, *box); })) << "the box has the keys";
+    ASSERT_TRUE(x.waitFor([&] { return hasFocus(x, *box); })) << "the box has the keys";
     XRect owner = frameOf(x, p.frame()), dialog;
-    // A manager may move the box after mapping it: wait for it to settle.
-    XDriver::waitUntil([&] {
-        XRect now = frameOf(x, *box);
-        bool same = now.x == dialog.x && now.y == dialog.y && now.width == dialog.width;
-        dialog = now;
-        return same;
+    // A manager may move the box after mapping it: wait for where it belongs.
+    x.waitFor([&] {
+        dialog = frameOf(x, *box);
+        return std::abs((dialog.x + dialog.width / 2.0) - (owner.x + owner.width / 2.0)) <= 2.0 &&
+               std::abs((dialog.y + dialog.height / 2.0) - (owner.y + owner.height / 2.0)) <= 2.0;
     });
     EXPECT_NEAR(dialog.x + dialog.width / 2.0, owner.x + owner.width / 2.0, 2.0);
     EXPECT_NEAR(dialog.y + dialog.height / 2.0, owner.y + owner.height / 2.0, 2.0);
@@ -116,15 +125,14 @@ TEST_P(WindowManagers, MenuAboutBoxAndCloseBox) {
     // Modal: a click on the main window's menu opens nothing, and the keys
     // stay with the box (Escape closes it).
     x.click((titles[0].first + titles[0].second) / 2, bar.y + bar.height / 2);
-    EXPECT_FALSE(
-        XDriver::waitUntil([&] { return p.popup().has_value(); }, std::chrono::milliseconds(500)));
+    EXPECT_FALSE(x.waitFor([&] { return p.popup().has_value(); }, std::chrono::milliseconds(500)));
     // Some managers give the clicked main window the keys; they go on to the box.
     XSetInputFocus(x.display(), p.frame(), RevertToParent, CurrentTime);
     XSync(x.display(), False);
-    EXPECT_TRUE(XDriver::waitUntil([&] { return hasFocus(x, *box); })) << "focus back to the box";
+    EXPECT_TRUE(x.waitFor([&] { return hasFocus(x, *box); })) << "focus back to the box";
     x.tap("Escape");
-    EXPECT_TRUE(x.waitGone(*box));
-    EXPECT_TRUE(XDriver::waitUntil([&] { return hasFocus(x, p.frame()); }))
+    EXPECT_TRUE(waitDestroyed(x, *box)) << "Alt+H below is taken";
+    EXPECT_TRUE(x.waitFor([&] { return hasFocus(x, p.frame()); }))
         << "the main window has the keys again";
 
     if (!m.argv.empty()) {
@@ -142,13 +150,10 @@ TEST_P(WindowManagers, MenuAboutBoxAndCloseBox) {
         XSendEvent(x.display(), x.root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
                    &change);
         XSync(x.display(), False);
-        EXPECT_TRUE(XDriver::waitUntil([&] { return !x.isMapped(p.frame()); })) << "iconified";
-        EXPECT_TRUE(XDriver::waitUntil([&] { return !x.isMapped(*box); })) << "the box went too";
+        EXPECT_TRUE(x.waitFor([&] { return !x.isMapped(p.frame()); })) << "iconified";
+        EXPECT_TRUE(x.waitFor([&] { return !x.isMapped(*box); })) << "the box went too";
         x.close(*box);
-        EXPECT_TRUE(XDriver::waitUntil([&] {
-            auto boxes = x.topLevels();
-            return std::find(boxes.begin(), boxes.end(), *box) == boxes.end();
-        }));
+        EXPECT_TRUE(waitDestroyed(x, *box)) << "the close below is taken";
     }
 
     x.close(p.frame());

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +32,23 @@ child_environment(const std::map<std::string, std::optional<std::string>>& chang
         if (value)
             out.push_back(name + "=" + *value);
     return out;
+}
+
+// A descriptor that polls readable once the child has ended, or -1 on a
+// kernel without pidfd_open (before 5.3), where the wait looks every few ms.
+// (The system call itself: glibc 2.36 declares its wrapper without C linkage.)
+int end_descriptor(pid_t pid) {
+    int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0 && errno != ENOSYS)
+        std::fprintf(stderr, "pidfd_open(%d) failed: %s; waiting for its end by polling\n",
+                     static_cast<int>(pid), std::strerror(errno));
+    return fd;
+}
+
+int millis_until(std::chrono::steady_clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::clamp<long long>(left.count(), 0, 1 << 30));
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
@@ -83,9 +103,10 @@ Child::~Child() {
     }
 }
 
-void Child::drain(int timeoutMs) {
-    pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
-    if (poll(fds, 2, timeoutMs) <= 0)
+void Child::drain(int timeoutMs, int endFd) {
+    // poll skips negative descriptors: closed pipes, no end descriptor.
+    pollfd fds[3] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}, {endFd, POLLIN, 0}};
+    if (poll(fds, 3, timeoutMs) <= 0)
         return;
     char buf[4096];
     for (int i = 0; i < 2; ++i) {
@@ -123,17 +144,20 @@ bool Child::waitOutput(const std::function<bool(const std::string&)>& pred,
                        std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!pred(out_)) {
-        if (outFd_ < 0 || std::chrono::steady_clock::now() >= deadline)
+        int left = millis_until(deadline);
+        if (outFd_ < 0 || left == 0)
             return false;
-        drain(20);
+        drain(left);
     }
     return true;
 }
 
 ChildResult Child::wait(std::chrono::milliseconds limit) {
     auto deadline = std::chrono::steady_clock::now() + limit;
+    int endFd = running() ? end_descriptor(pid_) : -1;
     while (running()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
+        int left = millis_until(deadline);
+        if (left == 0) {
             ::kill(pid_, SIGKILL);
             result_.timedOut = true;
             int status;
@@ -144,11 +168,10 @@ ChildResult Child::wait(std::chrono::milliseconds limit) {
             result_.signal = SIGKILL;
             break;
         }
-        if (outFd_ >= 0 || errFd_ >= 0)
-            drain(20);
-        else
-            usleep(5000);
+        drain(endFd >= 0 ? left : std::min(left, 5), endFd);
     }
+    if (endFd >= 0)
+        close(endFd);
     while (outFd_ >= 0 || errFd_ >= 0) {
         pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
         if (poll(fds, 2, 200) <= 0)

@@ -13,11 +13,11 @@
 namespace testsupport {
 
 struct ChildResult {
-    bool exited = false;     // ended by exit(), not by a signal or timeout
-    int status = -1;         // exit status when exited
-    int signal = 0;          // terminating signal, if any
+    bool exited = false; // ended by exit(), not by a signal or timeout
+    int status = -1;     // exit status when exited
+    int signal = 0;      // terminating signal, if any
     bool coreDumped = false;
-    bool timedOut = false;   // killed because it ran past the limit
+    bool timedOut = false; // killed because it ran past the limit
     std::string out, err;
     std::chrono::milliseconds elapsed{0};
 };
@@ -46,7 +46,9 @@ private:
     std::chrono::steady_clock::time_point start_;
     bool done_ = false;
     ChildResult result_;
-    void drain(int timeoutMs);
+    // Reads what the pipes hold, waiting up to timeoutMs for output or for
+    // endFd (if not -1) to poll readable.
+    void drain(int timeoutMs, int endFd = -1);
 };
 
 ChildResult RunChild(std::vector<std::string> argv,

@@ -7,11 +7,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <poll.h>
 #include <thread>
 
 namespace testsupport {
@@ -57,6 +61,31 @@ XDriver::XDriver(const std::string& displayName) {
     XErrorHandler previous = XSetErrorHandler(ignoreDriverErrors);
     if (previous != ignoreDriverErrors)
         g_previousHandler = previous;
+    int errorBase = 0;
+    if (!XDamageQueryExtension(dpy_, &damageBase_, &errorBase))
+        damageBase_ = -1;
+}
+
+// What wakes the waits, selected only while one runs (tracking damage costs
+// the server work on every drawing, which the benchmarks that use this driver
+// would measure): top-level windows mapped, moved or gone, the answers to
+// pings (sent to the root window), and drawing anywhere (damage on the root
+// covers the windows inside it).
+void XDriver::watch(bool on) {
+    watching_ += on ? 1 : -1;
+    if (on && watching_ == 1) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(dpy_, root(), &a); // a test may select there too: kept
+        rootMask_ = a.your_event_mask;
+        XSelectInput(dpy_, root(), rootMask_ | SubstructureNotifyMask);
+        if (damageBase_ >= 0)
+            screenDamage_ = XDamageCreate(dpy_, root(), XDamageReportNonEmpty);
+    } else if (!on && watching_ == 0) {
+        XSelectInput(dpy_, root(), rootMask_);
+        if (screenDamage_)
+            XDamageDestroy(dpy_, screenDamage_);
+        screenDamage_ = 0;
+    }
 }
 
 XDriver::~XDriver() {
@@ -118,7 +147,7 @@ std::vector<::Window> XDriver::topLevels() {
 std::optional<::Window> XDriver::waitForWindow(const std::function<bool(::Window)>& pred,
                                                std::chrono::milliseconds limit) {
     std::optional<::Window> found;
-    waitUntil(
+    waitFor(
         [&] {
             for (::Window w : topLevels()) {
                 if (pred(w)) {
@@ -138,7 +167,7 @@ std::optional<::Window> XDriver::waitForTitle(const std::string& t,
 }
 
 bool XDriver::waitGone(::Window win, std::chrono::milliseconds limit) {
-    return waitUntil(
+    return waitFor(
         [&] {
             XWindowAttributes a;
             return !XGetWindowAttributes(dpy_, win, &a) || a.map_state != IsViewable;
@@ -332,6 +361,111 @@ bool XDriver::savePng(const XRect& r, const std::string& path) {
         rgb.push_back(static_cast<std::uint8_t>(p));
     }
     return !px.empty() && pngfile::write(path, r.width, r.height, rgb);
+}
+
+bool XDriver::nextEvent(XEvent& e, Clock::time_point deadline) {
+    for (;;) {
+        if (XPending(dpy_) > 0) {
+            XNextEvent(dpy_, &e);
+            return true;
+        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        // A broken connection wakes poll too; XPending then reports it.
+        pollfd pfd{ConnectionNumber(dpy_), POLLIN, 0};
+        if (poll(&pfd, 1, static_cast<int>(left)) < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+bool XDriver::waitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
+    constexpr auto kRecheck = std::chrono::milliseconds(10);
+    auto deadline = Clock::now() + limit;
+    Watching watching(*this);
+    for (;;) {
+        // What happened so far is in the state pred reads next. Clearing the
+        // damage before that read lets the next drawing report again, so
+        // nothing drawn after the read goes unannounced.
+        while (XPending(dpy_) > 0) {
+            XEvent e;
+            XNextEvent(dpy_, &e);
+        }
+        if (screenDamage_)
+            XDamageSubtract(dpy_, screenDamage_, 0, 0);
+        if (pred())
+            return true;
+        auto now = Clock::now();
+        if (now >= deadline)
+            return false;
+        XEvent e;
+        nextEvent(e, std::min(deadline, now + kRecheck));
+    }
+}
+
+bool XDriver::pinged(::Window client, Clock::time_point deadline) {
+    // The token sits where a window manager puts its timestamp; this high,
+    // it is never one of those. Every driver sees every answer: one count
+    // for all of them.
+    static std::atomic<long> tokens{0x70000000L};
+    long token = ++tokens;
+    Atom protocols = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+    Atom ping = XInternAtom(dpy_, "_NET_WM_PING", False);
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = client;
+    ev.xclient.message_type = protocols;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(ping);
+    ev.xclient.data.l[1] = token;
+    ev.xclient.data.l[2] = static_cast<long>(client);
+    XSendEvent(dpy_, client, False, NoEventMask, &ev);
+    XEvent e;
+    while (nextEvent(e, deadline)) {
+        const XClientMessageEvent& m = e.xclient;
+        if (e.type == ClientMessage && m.window == root() && m.message_type == protocols &&
+            m.format == 32 && static_cast<Atom>(m.data.l[0]) == ping && m.data.l[1] == token &&
+            static_cast<::Window>(m.data.l[2]) == client)
+            return true;
+    }
+    return false;
+}
+
+// The client's loop answers a ping when it reads it, ahead of the input and
+// the paints still owed: a ping alone proves nothing about the picture. So:
+// 1. A ping. Its answer is sent once the client has read every event before
+//    it (all the input the caller made), so whatever the client draws after
+//    that answer comes from a paint made once that input has been handled:
+//    its loop paints only when no message is queued or held back.
+// 2. Then an exposure of one pixel of `win` (sent, so the server draws
+//    nothing): the client owes a paint of `win` after the answer, even if
+//    everything before was painted already. The first drawing on `win`
+//    reported after the answer (requests of one connection run in order)
+//    is such a paint.
+// 3. A second ping, answered only once that paint's handler has returned:
+//    all of the paint is on the screen when its answer is here.
+bool XDriver::waitRepainted(::Window client, ::Window win, std::chrono::milliseconds limit) {
+    if (damageBase_ < 0)
+        return false;
+    auto deadline = Clock::now() + limit;
+    Watching watching(*this);
+    Damage drawn = XDamageCreate(dpy_, win, XDamageReportRawRectangles);
+    bool painted = pinged(client, deadline);
+    if (painted) {
+        XEvent expose{};
+        expose.xexpose.type = Expose;
+        expose.xexpose.window = win;
+        expose.xexpose.width = expose.xexpose.height = 1;
+        XSendEvent(dpy_, win, False, ExposureMask, &expose);
+    }
+    XEvent e;
+    bool seen = false;
+    while (painted && !seen && nextEvent(e, deadline))
+        seen = e.type == damageBase_ + XDamageNotify &&
+               reinterpret_cast<const XDamageNotifyEvent&>(e).damage == drawn;
+    painted = seen && pinged(client, deadline);
+    XDamageDestroy(dpy_, drawn);
+    return painted;
 }
 
 bool XDriver::waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit) {

@@ -69,14 +69,46 @@ public:
     std::vector<std::uint32_t> grab(const XRect& r);
     bool savePng(const XRect& r, const std::string& path);
 
-    // Polls `pred` until true or the limit passes.
+    // Waits until `pred` holds, looking again whenever this connection sees
+    // X activity (a top-level window mapped, moved or gone, pixels drawn
+    // anywhere on the screen) and at least every 10 ms for what no event
+    // announces (a property, a process); false once the limit passed. The
+    // events queued on this connection are taken and dropped.
+    bool waitFor(const std::function<bool()>& pred,
+                 std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Has the client that owns the top-level window `client` repaint `win`,
+    // and waits until that paint is on the screen: then the client has also
+    // handled every event that reached it before (see the definition).
+    // The client must answer _NET_WM_PING. False if that did not happen in time.
+    bool waitRepainted(::Window client, ::Window win,
+                       std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Re-checks `pred` every 10 ms until it holds or the limit passes: for
+    // states that no X connection of the caller announces (the layer's own
+    // state in-process, another display, a process).
     static bool waitUntil(const std::function<bool()>& pred,
                           std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 private:
+    using Clock = std::chrono::steady_clock;
+    // The next event, waiting for it until the deadline; false if none came.
+    bool nextEvent(XEvent& e, Clock::time_point deadline);
+    void watch(bool on); // nests
+    struct Watching {
+        explicit Watching(XDriver& x) : x_(x) { x_.watch(true); }
+        ~Watching() { x_.watch(false); }
+        Watching(const Watching&) = delete;
+        Watching& operator=(const Watching&) = delete;
+        XDriver& x_;
+    };
+    // Pings `client` and waits for its answer on the root window.
+    bool pinged(::Window client, Clock::time_point deadline);
     void throughColormap(std::vector<std::uint32_t>& pixels);
     ::Window clientIn(::Window frame); // the first mapped window with WM_STATE below frame
     Display* dpy_ = nullptr;
+    int watching_ = 0;
+    long rootMask_ = 0;    // this connection's selection on the root before watching
+    int damageBase_ = -1;  // the DAMAGE extension's first event code; -1 without it
+    XID screenDamage_ = 0; // drawing anywhere on the screen, reported once until cleared
 };
 
 } // namespace testsupport

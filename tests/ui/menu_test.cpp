@@ -92,7 +92,7 @@ std::optional<testsupport::XRect> FindPopup(testsupport::XDriver& x) {
 
 std::optional<testsupport::XRect> WaitPopup(testsupport::XDriver& x, bool open) {
     std::optional<testsupport::XRect> found;
-    testsupport::XDriver::waitUntil(
+    x.waitFor(
         [&] {
             found = FindPopup(x);
             return found.has_value() == open;
@@ -187,7 +187,7 @@ TEST(Menu, MouseChoosesCommandsAndCloses) {
          [&](testsupport::XDriver& x, const Places& p) {
              auto file = clickTitle(x, p, 0);
              x.moveTo(p.titles[1].x, p.titles[1].y);
-             testsupport::XDriver::waitUntil([&] {
+             x.waitFor([&] {
                  auto now = FindPopup(x);
                  return now && file && now->x > file->x;
              });
@@ -263,7 +263,7 @@ TEST(Menu, OpeningTakesTheCaptureAndLosingTheFocusCloses) {
         ::Window other = XCreateSimpleWindow(d, x.root(), 0, 0, 50, 50, 0, 0, 0);
         XMapWindow(d, other);
         XSync(d, False);
-        testsupport::XDriver::waitUntil([&] { return x.isMapped(other); });
+        x.waitFor([&] { return x.isMapped(other); });
         XSetInputFocus(d, other, RevertToParent, CurrentTime);
         XSync(d, False);
         closed = !WaitPopup(x, false).has_value();
@@ -327,7 +327,7 @@ TEST(Menu, BarSitsAboveTheClientAreaAndShowsTheOpenTitle) {
         x.tap("h", {"Alt_L"});
         WaitPopup(x, true);
         const RECT& h = m.titles[1].rect;
-        testsupport::XDriver::waitUntil([&] { // the open title drawn lit
+        x.waitFor([&] { // the open title drawn lit
             int lit = 0;
             for (std::uint32_t px : x.grab(
                      {p.frame.x + h.left, p.frame.y + h.top, h.right - h.left, h.bottom - h.top}))

@@ -15,6 +15,55 @@ namespace {
 std::map<std::pair<HWND, UINT>, int> g_counts;
 std::atomic<int> g_ownerPaints{0};
 
+// The paint probe. The driver thread may not ask the layer whether a window
+// has painted, so it sends the window an X client message. The layer's loop
+// reads it like any event, after the exposures the server sent before it
+// (those of the mapping the driver saw), and this hook answers on the UI
+// thread from the layer's own update state; a yes comes after an XSync, so
+// what the paints drew is on the screen by then.
+constexpr char kProbeAtom[] = "VANTRIC_TEST_PAINT_PROBE";
+struct ProbeAnswer {
+    std::mutex mutex;
+    std::condition_variable given;
+    long token = 0;
+    bool painted = false;
+} g_probe;
+
+bool OwesPaint(HWND hwnd) {
+    if (GetUpdateRect(hwnd, nullptr, FALSE))
+        return true;
+    for (HWND child : plat::child_windows(hwnd))
+        if (OwesPaint(child))
+            return true;
+    return false;
+}
+
+bool AnswerPaintProbe(XEvent& e) {
+    static Display* interned = nullptr;
+    static Atom probe = 0;
+    if (e.type != ClientMessage)
+        return false;
+    if (interned != e.xclient.display) {
+        interned = e.xclient.display;
+        probe = XInternAtom(interned, kProbeAtom, False);
+    }
+    if (e.xclient.message_type != probe)
+        return false;
+    HWND hwnd = plat::hwnd_from_xwindow(e.xclient.window);
+    bool painted = hwnd && !OwesPaint(hwnd);
+    if (painted)
+        XSync(e.xclient.display, False);
+    {
+        std::lock_guard lock(g_probe.mutex);
+        g_probe.token = e.xclient.data.l[0];
+        g_probe.painted = painted;
+    }
+    g_probe.given.notify_all();
+    return true;
+}
+
+[[maybe_unused]] const bool g_probeHooked = (plat::add_xevent_hook(&AnswerPaintProbe), true);
+
 LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ++g_counts[{hwnd, msg}];
     if (msg == WM_PAINT)
@@ -106,20 +155,27 @@ std::optional<::Window> WaitForDialog(testsupport::XDriver& x, const std::string
 }
 
 bool WaitPainted(testsupport::XDriver& x, ::Window win) {
-    // Painted: more than the background shows (every window waited for has
-    // text or a frame), and the picture holds still for a few reads.
-    std::vector<std::uint32_t> last;
-    int same = 0;
-    return testsupport::XDriver::waitUntil(
-        [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-            auto now = x.grab(x.geometry(win));
-            bool drawn = std::any_of(now.begin(), now.end(), [&](auto px) { return px != now[0]; });
-            same = drawn && now == last ? same + 1 : 0;
-            last = std::move(now);
-            return same >= 3;
-        },
-        std::chrono::seconds(5));
+    // Asked again while paints are owed: each probe is read one turn of the
+    // loop after the one before, so the answers follow the loop's progress.
+    static std::atomic<long> tokens{0};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    Atom probe = XInternAtom(x.display(), kProbeAtom, False);
+    for (;;) {
+        long token = ++tokens;
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = win;
+        ev.xclient.message_type = probe;
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = token;
+        XSendEvent(x.display(), win, False, NoEventMask, &ev);
+        XFlush(x.display());
+        std::unique_lock lock(g_probe.mutex);
+        if (!g_probe.given.wait_until(lock, deadline, [&] { return g_probe.token == token; }))
+            return false;
+        if (g_probe.painted)
+            return true;
+    }
 }
 
 } // namespace uitest

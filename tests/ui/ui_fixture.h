@@ -73,8 +73,9 @@ using testsupport::Pump;
 
 // The X window of our mapped top-level window titled `title` (the driver's view).
 std::optional<::Window> WaitForDialog(testsupport::XDriver& x, const std::string& title);
-// Waits until the window shows more than its background and its pixels stop
-// changing (it has painted); false if that never happened.
+// Waits until our mapped window and its children owe no paint and what they
+// drew is on the screen (asked of the UI thread, see the definition); false
+// if that did not happen within 5 s.
 bool WaitPainted(testsupport::XDriver& x, ::Window win);
 // Centre of the rectangle, in root coordinates.
 inline POINT Centre(const testsupport::XRect& r) {

@@ -11,10 +11,6 @@ namespace {
 
 HandleTable<res::Menu, kTagMenu> g_menus;
 
-bool is_top_level(HWND hwnd) {
-    return !(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD);
-}
-
 void detach(HWND frame) {
     state().bars.erase(frame);
     set_menu_bar_height(frame, 0);
@@ -121,7 +117,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (!is_top_level(hwnd)) {
+    if (top_level_of(hwnd) != hwnd) {
         SetLastError(ERROR_INVALID_PARAMETER); // only top-level windows have menu bars
         return FALSE;
     }
