@@ -164,12 +164,6 @@ using SeamGate = bool (*)(SeamCall call);
 void set_seam_gate(SeamGate gate);
 bool seam_says_fail(SeamCall call); // true: fail this call (the gate set the last error)
 
-// The keysym of a key as pressed without modifiers, in the keyboard group that
-// is active; where that group has a character other than a Latin one (a
-// Cyrillic layout), the first group's Latin one for the same key, so Alt+H
-// and menu letters work whichever layout is active.
-KeySym key_symbol(const XKeyEvent& event);
-
 // Pixel value of a 0x00BBGGRR colour for a window of this visual and colormap:
 // from the masks on a TrueColor visual (or a DirectColor one on a colormap of
 // our own, which holds a linear ramp); allocated once in the colormap on

@@ -3,6 +3,7 @@
 // few functions one core file offers another.
 #pragma once
 
+#include "input.h"
 #include "internal.h"
 
 #include <X11/Xutil.h>
@@ -121,7 +122,7 @@ void wait_for_events(); // blocks until an event arrives
 POINT last_pointer();   // screen position of the last pointer event
 
 // Keyboard (keyboard.cpp).
-void translate_key(const XKeyEvent& event, HWND target);
+void translate_key(const KeyInput& key, HWND target);
 
 // Top-level window properties (props.cpp).
 void set_top_level_properties(const Wnd& w);

@@ -195,7 +195,7 @@ void on_key(XKeyEvent& e) {
         return;
     HWND target = key_target(hit);
     if (takes_input(target))
-        translate_key(e, target);
+        translate_key(x11::key_input(e), target);
 }
 
 void on_focus(const XFocusChangeEvent& e) {

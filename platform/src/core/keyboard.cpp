@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Keys: X key events become WM_KEYDOWN/WM_KEYUP with virtual-key codes, or
-// WM_SYSKEYDOWN/WM_SYSKEYUP while Alt is held (without Ctrl), for Alt itself
-// and for F10. TranslateMessage then puts the key's character in front of
-// the queue as WM_CHAR (WM_SYSCHAR for the system keys); the character is
-// the one X gave for the press, kept here until then.
+// Keys: a backend's key records become WM_KEYDOWN/WM_KEYUP with virtual-key
+// codes, or WM_SYSKEYDOWN/WM_SYSKEYUP while Alt is held (without Ctrl), for
+// Alt itself and for F10. TranslateMessage then puts the key's character in
+// front of the queue as WM_CHAR (WM_SYSCHAR for the system keys); the
+// character is the one the backend gave for the press, kept here until then.
 #include "core.h"
 #include "core/state.h"
 
-#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 namespace plat::core {
@@ -17,7 +16,7 @@ namespace {
 constexpr size_t kKeptChars = 64;
 
 struct KeyName {
-    KeySym sym;
+    std::uint32_t sym;
     UINT vk;
 };
 constexpr KeyName kKeys[] = {
@@ -66,7 +65,7 @@ constexpr KeyName kKeys[] = {
     {XK_apostrophe, VK_OEM_7},
 };
 
-UINT vk_from_keysym(KeySym sym) {
+UINT vk_from_keysym(std::uint32_t sym) {
     if (sym >= XK_a && sym <= XK_z)
         return static_cast<UINT>('A' + (sym - XK_a));
     if (sym >= XK_A && sym <= XK_Z)
@@ -85,7 +84,7 @@ UINT vk_from_keysym(KeySym sym) {
 
 // The character of a key press: control characters as X gives them
 // (Return, Tab, Escape, Backspace, Ctrl+letter), else the keysym's code point.
-WPARAM char_of(const char* text, int length, KeySym sym) {
+WPARAM char_of(const char* text, int length, std::uint32_t sym) {
     if (length == 1 && static_cast<unsigned char>(text[0]) < 0x20)
         return static_cast<unsigned char>(text[0]);
     if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF))
@@ -109,25 +108,18 @@ WPARAM char_of_vk(WPARAM vk) {
 
 } // namespace
 
-void translate_key(const XKeyEvent& event, HWND target) {
-    XKeyEvent e = event;
-    KeySym plain = key_symbol(e);
-    char text[16];
-    KeySym sym = NoSymbol;
-    int length = XLookupString(&e, text, sizeof text, &sym, nullptr);
-    UINT vk = vk_from_keysym(plain);
+void translate_key(const KeyInput& key, HWND target) {
+    UINT vk = vk_from_keysym(key.plain);
     if (!vk)
-        vk = vk_from_keysym(sym);
+        vk = vk_from_keysym(key.sym);
     if (!vk)
         return;
-    bool press = e.type == KeyPress;
-    bool alt = e.state & Mod1Mask;
-    bool ctrl = e.state & ControlMask;
+    bool press = key.press, alt = key.alt, ctrl = key.ctrl;
     bool system = (alt && !ctrl) || vk == VK_MENU || vk == VK_F10;
-    unsigned scanCode = (e.keycode - 8) & 0xFF;
+    unsigned scanCode = (key.code - 8) & 0xFF;
     State::Keys& keys = state().keys;
-    bool wasDown = keys.down[e.keycode & 0xFF];
-    keys.down[e.keycode & 0xFF] = press;
+    bool wasDown = keys.down[key.code & 0xFF];
+    keys.down[key.code & 0xFF] = press;
 
     UINT message =
         press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
@@ -135,36 +127,16 @@ void translate_key(const XKeyEvent& event, HWND target) {
         static_cast<LPARAM>(1u | (scanCode << 16) | (alt ? 1u << 29 : 0u) |
                             (wasDown || !press ? 1u << 30 : 0u) | (press ? 0u : 1u << 31));
     if (press) {
-        if (WPARAM ch = char_of(text, length, sym)) {
-            keys.chars.push_back({static_cast<DWORD>(e.time), scanCode, ch});
+        if (WPARAM ch = char_of(key.text, key.length, key.sym)) {
+            keys.chars.push_back({key.time, scanCode, ch});
             if (keys.chars.size() > kKeptChars)
                 keys.chars.pop_front();
         }
     }
-    queue_input({target, message, vk, lParam, static_cast<DWORD>(e.time), last_pointer()});
+    queue_input({target, message, vk, lParam, key.time, last_pointer()});
 }
 
 } // namespace plat::core
-
-namespace plat {
-
-KeySym key_symbol(const XKeyEvent& e) {
-    Display* d = display();
-    auto code = static_cast<KeyCode>(e.keycode);
-    KeySym sym = XkbKeycodeToKeysym(d, code, static_cast<int>(XkbGroupForCoreState(e.state)), 0);
-    if (sym == NoSymbol)
-        sym = XkbKeycodeToKeysym(d, code, 0, 0); // a key with fewer groups: its first
-    // Characters beyond Latin-1 below the function keys (0xFF00 up).
-    bool otherScript = sym > 0xFF && sym < 0xFF00;
-    for (int group = 0; otherScript && group < XkbNumKbdGroups; ++group) {
-        KeySym latin = XkbKeycodeToKeysym(d, code, group, 0);
-        if (latin != NoSymbol && latin <= 0xFF)
-            return latin;
-    }
-    return sym;
-}
-
-} // namespace plat
 
 using namespace plat::core;
 

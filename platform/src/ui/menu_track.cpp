@@ -252,7 +252,7 @@ void on_key_press_open(XKeyEvent& e, KeySym sym) {
 }
 
 bool on_key(XKeyEvent& e) {
-    KeySym sym = key_symbol(e);
+    KeySym sym = x11::key_symbol(e);
     if (IsModifierKey(sym))
         return false; // Shift, Ctrl, Alt: the core keeps track of them
     if (e.type == KeyRelease)

@@ -4,6 +4,7 @@
 // open (null / 0 before).
 #pragma once
 
+#include "input.h"
 #include "platform/platform.h"
 
 #include <X11/Xlib.h>
@@ -72,5 +73,12 @@ private:
 };
 DWORD last_error_from_x(int xErrorCode); // BadWindow -> 1400, BadValue -> 87, ...
 int unexpected_x_errors();               // errors no trap claimed, since the display opened
+
+// The keysym of a key as pressed without modifiers, in the keyboard group that
+// is active; where that group has a character other than a Latin one (a
+// Cyrillic layout), the first group's Latin one for the same key, so Alt+H
+// and menu letters work whichever layout is active.
+KeySym key_symbol(const XKeyEvent& event);
+KeyInput key_input(const XKeyEvent& event);
 
 } // namespace plat::x11
