@@ -19,6 +19,11 @@ public:
     // the backend reports and ends the process for). Sends what is buffered
     // first, so a request the caller waits on the answer to is out.
     virtual void wait() = 0;
+
+    // Reads what has arrived, without blocking, and hands it to the core as
+    // input records (input.h). Input read while earlier input waits in the
+    // queue is held back (core::input_goes_now), unless `allInput`.
+    virtual void read_events(bool allInput) = 0;
 };
 
 // Opens the X display named by $DISPLAY, or says on stderr why not

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Input as a backend reports it, before the core makes messages of it. Keys
-// are named by keysyms, the numbering X and xkbcommon share.
+// Input as a backend reports it, before the core makes messages of it: one
+// record per thing that happened to one of our windows. Keys are named by
+// keysyms, the numbering X and xkbcommon share.
 #pragma once
 
 #include "platform/platform.h"
@@ -19,5 +20,64 @@ struct KeyInput {
     bool alt = false, ctrl = false;
     DWORD time = 0;
 };
+
+// What a pointer record reports held: before the event, as X does.
+enum HeldInput : unsigned {
+    kShiftHeld = 1u << 0,
+    kCtrlHeld = 1u << 1,
+    kLeftHeld = 1u << 2,
+    kMiddleHeld = 1u << 3,
+    kRightHeld = 1u << 4,
+};
+// Buttons in X's numbering, which Wayland's evdev codes map onto.
+enum PointerButton : int {
+    kLeftButton = 1,
+    kMiddleButton = 2,
+    kRightButton = 3,
+    kWheelUp = 4,
+    kWheelDown = 5,
+};
+
+struct PointerInput {
+    bool press = false;       // kButton: pressed, else released
+    int button = 0;           // kButton: a PointerButton (others are ignored)
+    int x = 0, y = 0;         // in the window's surface, its menu strip included
+    int rootX = 0, rootY = 0; // on the screen
+    unsigned held = 0;        // HeldInput bits
+    DWORD time = 0;
+};
+
+struct InputEvent {
+    enum Kind {
+        kExpose,    // area: a part of the surface to draw again
+        kConfigure, // width, height: a top-level window's new size
+        kMapped,    // a top-level window is on the screen
+        kDestroyed, // another client destroyed a top-level window
+        kClose,     // the close box
+        kFocusIn,   // a top-level window got the keyboard
+        kFocusOut,
+        kButton,
+        kMotion,
+        kKey,
+    };
+    Kind kind = kExpose;
+    HWND window = nullptr; // where it happened; null when the surface is not a window's
+    RECT area{};
+    int width = 0, height = 0;
+    // kConfigure: the backend's number for the report; one older than the
+    // window's last geometry request is stale.
+    unsigned long serial = 0;
+    PointerInput pointer;
+    KeyInput key;
+};
+
+namespace core {
+// Makes messages of a record (core/events.cpp).
+void handle_input(const InputEvent& event);
+// Whether input read now may be handled at once: only once the input before
+// it has left the queue, or, for a motion, when it may replace the move that
+// waits last. A backend holds it back otherwise, in order.
+bool input_goes_now(bool motion, bool allInput);
+} // namespace core
 
 } // namespace plat

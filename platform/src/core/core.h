@@ -114,7 +114,7 @@ void focus_on_activate(HWND topLevel); // DefWindowProc(WM_ACTIVATE)
 HWND key_target(HWND eventWindow);     // the focus window, if it is in the same top-level window
 HWND capture_window();
 
-// X events (events.cpp).
+// Events (events.cpp): the backend's, read and waited for.
 // Without blocking. Input read while earlier input waits in the queue is
 // held back, unless `allInput`.
 void process_pending_events(bool allInput);
@@ -128,8 +128,5 @@ void translate_key(const KeyInput& key, HWND target);
 void set_top_level_properties(const Wnd& w);
 void set_name_properties(const Wnd& w);
 void set_show_state(const Wnd& w, int cmdShow); // maximised or minimised, for the WM
-
-// DefWindowProc hooks and other parts' hooks (defproc.cpp, window.cpp).
-bool run_xevent_hooks(XEvent& event);
 
 } // namespace plat::core

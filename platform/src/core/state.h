@@ -39,8 +39,6 @@ struct State : PartState {
     } queue;
 
     struct Events { // events.cpp
-        // Input events held until the input before them has left the queue.
-        std::deque<XEvent> held;
         POINT pointer{0, 0};
         bool stripPress = false; // a button went down in a menu strip and is not yet up
     } events;

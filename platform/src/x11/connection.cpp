@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The X11 backend's connection: opening the display, the atoms, X error
 // trapping, and the end of a lost connection.
-#include "backend.h"
+#include "x11/connection.h"
 #include "session.h"
-#include "x11/x11.h"
 
 #include <X11/XKBlib.h>
 
@@ -18,31 +17,6 @@
 namespace plat::x11 {
 
 namespace {
-
-class Connection : public Backend {
-public:
-    Connection(Display* d, std::string name);
-    ~Connection() override;
-    void wait() override;
-
-    Display* const display;
-    const std::string displayName; // $DISPLAY
-    Atoms atoms;
-
-    // The X error traps alive on this connection (innermost first) and the
-    // errors none of them claimed.
-    XErrorTrap* innermostTrap = nullptr;
-    int unexpectedErrors = 0;
-    // The handlers that were in place before ours, given back at close. Errors
-    // of other connections go on to the error handler unless it is Xlib's
-    // default, which would end the process.
-    XErrorHandler previousErrorHandler = nullptr;
-    XIOErrorHandler previousIOErrorHandler = nullptr;
-    XErrorHandler xlibDefaultErrorHandler = nullptr;
-    // A handler that chains back to us (installed after us, then found at a
-    // later open) must not send an error round forever.
-    bool chaining = false;
-};
 
 // The session owns the connection; this is how Xlib's handlers find it, from
 // its first request to its last (they also see other connections' errors, on
@@ -179,8 +153,6 @@ DWORD last_error_from_x(int xErrorCode) {
     }
 }
 
-namespace {
-
 Connection::Connection(Display* d, std::string name) : display(d), displayName(std::move(name)) {
     const char* names[] = {
 #define VANTRIC_ATOM_NAME(name) #name,
@@ -219,8 +191,6 @@ void Connection::wait() {
             return;
     }
 }
-
-} // namespace
 
 } // namespace plat::x11
 

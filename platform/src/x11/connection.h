@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// The X11 backend: what its files share. The session owns the one instance.
+#pragma once
+
+#include "backend.h"
+#include "x11/x11.h"
+
+#include <deque>
+#include <string>
+
+namespace plat::x11 {
+
+class Connection : public Backend {
+public:
+    Connection(Display* d, std::string name);
+    ~Connection() override;
+    void wait() override;
+    void read_events(bool allInput) override; // events.cpp
+
+    Display* const display;
+    const std::string displayName; // $DISPLAY
+    Atoms atoms;
+
+    // The X error traps alive on this connection (innermost first) and the
+    // errors none of them claimed.
+    XErrorTrap* innermostTrap = nullptr;
+    int unexpectedErrors = 0;
+    // The handlers that were in place before ours, given back at close. Errors
+    // of other connections go on to the error handler unless it is Xlib's
+    // default, which would end the process.
+    XErrorHandler previousErrorHandler = nullptr;
+    XIOErrorHandler previousIOErrorHandler = nullptr;
+    XErrorHandler xlibDefaultErrorHandler = nullptr;
+    // A handler that chains back to us (installed after us, then found at a
+    // later open) must not send an error round forever.
+    bool chaining = false;
+
+    // Input events held until the input before them has left the queue
+    // (events.cpp).
+    std::deque<XEvent> held;
+};
+
+} // namespace plat::x11
