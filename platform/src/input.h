@@ -21,13 +21,14 @@ struct KeyInput {
     DWORD time = 0;
 };
 
-// What a pointer record reports held: before the event, as X does.
+// What a pointer record reports held: before the event, as X does. The
+// bits are the messages' own, so a record's keys need no mapping.
 enum HeldInput : unsigned {
-    kShiftHeld = 1u << 0,
-    kCtrlHeld = 1u << 1,
-    kLeftHeld = 1u << 2,
-    kMiddleHeld = 1u << 3,
-    kRightHeld = 1u << 4,
+    kShiftHeld = MK_SHIFT,
+    kCtrlHeld = MK_CONTROL,
+    kLeftHeld = MK_LBUTTON,
+    kMiddleHeld = MK_MBUTTON,
+    kRightHeld = MK_RBUTTON,
 };
 // Buttons in X's numbering, which Wayland's evdev codes map onto.
 enum PointerButton : int {

@@ -60,21 +60,6 @@ void on_destroy(const InputEvent& e) {
     queue_input({hwnd, WM_CLOSE, 0, 0, now_ms(), state().events.pointer});
 }
 
-WPARAM key_state(unsigned held) {
-    WPARAM keys = 0;
-    if (held & kLeftHeld)
-        keys |= MK_LBUTTON;
-    if (held & kMiddleHeld)
-        keys |= MK_MBUTTON;
-    if (held & kRightHeld)
-        keys |= MK_RBUTTON;
-    if (held & kShiftHeld)
-        keys |= MK_SHIFT;
-    if (held & kCtrlHeld)
-        keys |= MK_CONTROL;
-    return keys;
-}
-
 bool in_strip(const Wnd& w, int x, int y) {
     return w.menuBar > 0 && x >= 0 && x < w.width && y >= 0 && y < w.menuBar;
 }
@@ -121,7 +106,7 @@ void on_button(HWND hit, const PointerInput& e) {
     if (!pointer_target(hit, e, &target, &pt, &inStrip))
         return;
     bool press = e.press;
-    WPARAM keys = key_state(e.held);
+    WPARAM keys = e.held;
     if (e.button == kWheelUp || e.button == kWheelDown) {
         if (press) {
             int delta = e.button == kWheelUp ? WHEEL_DELTA : -WHEEL_DELTA;
@@ -176,7 +161,7 @@ void on_motion(HWND hit, const PointerInput& e) {
     if (inStrip)
         queue_mouse(target, WM_NCMOUSEMOVE, HTMENU, {e.rootX, e.rootY}, e.time);
     else
-        queue_mouse(target, WM_MOUSEMOVE, key_state(e.held), pt, e.time);
+        queue_mouse(target, WM_MOUSEMOVE, e.held, pt, e.time);
 }
 
 void on_key(HWND hit, const KeyInput& key) {
