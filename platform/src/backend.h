@@ -5,10 +5,20 @@
 // neutral files; see docs/wayland.md for the whole table.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <memory>
 #include <string>
 
 namespace plat {
+
+// What a top-level window tells the window manager once, when it is made.
+struct TopLevelDescription {
+    std::string instance; // the executable's name
+    std::string appClass; // the program's name as it gives it
+    RECT placed{};        // where the layer put it, on the screen
+    HWND owner = nullptr; // the window it belongs to (a dialog's owner), or null
+};
 
 class Backend {
 public:
@@ -24,6 +34,13 @@ public:
     // input records (input.h). Input read while earlier input waits in the
     // queue is held back (core::input_goes_now), unless `allInput`.
     virtual void read_events(bool allInput) = 0;
+
+    // Window properties of a top-level window (its surface exists).
+    virtual void set_title(HWND window, const std::string& utf8) = 0; // valid UTF-8
+    virtual void describe_top_level(HWND window, const TopLevelDescription& top) = 0;
+    // A maximised or minimised start (cmdShow of ShowWindow); `shown`: it is
+    // on the screen already, where only minimising still applies.
+    virtual void set_show_state(HWND window, bool shown, int cmdShow) = 0;
 };
 
 // Opens the X display named by $DISPLAY, or says on stderr why not

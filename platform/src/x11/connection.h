@@ -15,7 +15,10 @@ public:
     Connection(Display* d, std::string name);
     ~Connection() override;
     void wait() override;
-    void read_events(bool allInput) override; // events.cpp
+    void read_events(bool allInput) override;                      // events.cpp
+    void set_title(HWND window, const std::string& utf8) override; // props.cpp
+    void describe_top_level(HWND window, const TopLevelDescription& top) override;
+    void set_show_state(HWND window, bool shown, int cmdShow) override;
 
     Display* const display;
     const std::string displayName; // $DISPLAY

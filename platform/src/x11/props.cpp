@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+// What a top-level X window tells the window manager: its names (UTF-8),
+// class, process, protocols, size hints and owner.
+#include "x11/connection.h"
+
+#include "internal.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <string>
+#include <unistd.h>
+
+namespace plat::x11 {
+
+namespace {
+
+void set_utf8_property(::Window win, Atom property, const std::string& value) {
+    XChangeProperty(display(), win, property, atoms().UTF8_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value.data()),
+                    static_cast<int>(value.size()));
+}
+
+// The legacy name properties take Latin-1 (STRING) or compound text; let
+// Xlib choose, and fall back to plain ASCII if it cannot convert. ASCII is
+// STRING as it stands: Xlib's conversion would first load the locale tables.
+void set_legacy_name(::Window win, const std::string& utf8, bool icon) {
+    Display* d = display();
+    XTextProperty prop{};
+    char* list[] = {const_cast<char*>(utf8.c_str())};
+    const bool isAscii =
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!isAscii && Xutf8TextListToTextProperty(d, list, 1, XStdICCTextStyle, &prop) >= Success) {
+        icon ? XSetWMIconName(d, win, &prop) : XSetWMName(d, win, &prop);
+        XFree(prop.value);
+        return;
+    }
+    std::string ascii;
+    for (char c : utf8)
+        ascii += (static_cast<unsigned char>(c) < 0x80) ? c : '?';
+    XChangeProperty(d, win, icon ? XA_WM_ICON_NAME : XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(ascii.data()),
+                    static_cast<int>(ascii.size()));
+}
+
+} // namespace
+
+void Connection::set_title(HWND window, const std::string& name) {
+    ::Window win = xwindow(window);
+    set_utf8_property(win, atoms._NET_WM_NAME, name);
+    set_utf8_property(win, atoms._NET_WM_ICON_NAME, name);
+    set_legacy_name(win, name, false);
+    set_legacy_name(win, name, true);
+}
+
+void Connection::describe_top_level(HWND window, const TopLevelDescription& top) {
+    Display* d = display;
+    ::Window win = xwindow(window);
+    Atom protocols[] = {atoms.WM_DELETE_WINDOW, atoms._NET_WM_PING};
+    XSetWMProtocols(d, win, protocols, 2);
+
+    std::string instance = top.instance, cls = top.appClass;
+    XClassHint classHint{instance.data(), cls.data()};
+    XSetClassHint(d, win, &classHint);
+
+    long pid = static_cast<long>(getpid());
+    XChangeProperty(d, win, atoms._NET_WM_PID, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        XTextProperty machine{};
+        char* list[] = {host};
+        if (XStringListToTextProperty(list, 1, &machine)) {
+            XSetWMClientMachine(d, win, &machine);
+            XFree(machine.value);
+        }
+    }
+
+    XSizeHints* size = XAllocSizeHints();
+    if (size) {
+        size->flags = PPosition | PSize;
+        size->x = top.placed.left;
+        size->y = top.placed.top;
+        size->width = top.placed.right - top.placed.left;
+        size->height = top.placed.bottom - top.placed.top;
+        XSetWMNormalHints(d, win, size);
+        XFree(size);
+    }
+    XWMHints* hints = XAllocWMHints();
+    if (hints) {
+        hints->flags = InputHint | StateHint;
+        hints->input = True;
+        hints->initial_state = NormalState;
+        XSetWMHints(d, win, hints);
+        XFree(hints);
+    }
+    if (top.owner)
+        XSetTransientForHint(d, win, xwindow(top.owner));
+}
+
+void Connection::set_show_state(HWND window, bool shown, int cmdShow) {
+    Display* d = display;
+    ::Window win = xwindow(window);
+    bool maximize = cmdShow == SW_SHOWMAXIMIZED;
+    bool minimize = cmdShow == SW_SHOWMINIMIZED || cmdShow == SW_MINIMIZE;
+    if (shown) {
+        if (minimize)
+            XIconifyWindow(d, win, screen());
+        return;
+    }
+    if (minimize) {
+        if (XWMHints* hints = XAllocWMHints()) {
+            hints->flags = InputHint | StateHint;
+            hints->input = True;
+            hints->initial_state = IconicState;
+            XSetWMHints(d, win, hints);
+            XFree(hints);
+        }
+    }
+    if (maximize) {
+        Atom states[] = {atoms._NET_WM_STATE_MAXIMIZED_VERT, atoms._NET_WM_STATE_MAXIMIZED_HORZ};
+        XChangeProperty(d, win, atoms._NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(states), 2);
+    }
+}
+
+} // namespace plat::x11
