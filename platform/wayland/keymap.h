@@ -46,6 +46,8 @@ public:
 
 private:
     Keymap(xkb_context* context, xkb_keymap* keymap);
+    // Takes both; null (and the context freed) when the keymap did not compile.
+    static std::unique_ptr<Keymap> adopt(xkb_context* context, xkb_keymap* keymap);
     xkb_context* context_;
     xkb_keymap* keymap_;
     xkb_state* state_;
