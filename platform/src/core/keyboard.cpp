@@ -6,6 +6,7 @@
 // the one X gave for the press, kept here until then.
 #include "core.h"
 #include "core/state.h"
+#include "plain_keysym.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
@@ -156,17 +157,10 @@ namespace plat {
 KeySym key_symbol(const XKeyEvent& e) {
     Display* d = display();
     auto code = static_cast<KeyCode>(e.keycode);
-    KeySym sym = XkbKeycodeToKeysym(d, code, static_cast<int>(XkbGroupForCoreState(e.state)), 0);
-    if (sym == NoSymbol)
-        sym = XkbKeycodeToKeysym(d, code, 0, 0); // a key with fewer groups: its first
-    // Characters beyond Latin-1 below the function keys (0xFF00 up).
-    bool otherScript = sym > 0xFF && sym < 0xFF00;
-    for (int group = 0; otherScript && group < XkbNumKbdGroups; ++group) {
-        KeySym latin = XkbKeycodeToKeysym(d, code, group, 0);
-        if (latin != NoSymbol && latin <= 0xFF)
-            return latin;
-    }
-    return sym;
+    std::uint32_t level0[XkbNumKbdGroups] = {};
+    for (int group = 0; group < XkbNumKbdGroups; ++group)
+        level0[group] = static_cast<std::uint32_t>(XkbKeycodeToKeysym(d, code, group, 0));
+    return keys::plain_keysym(level0, XkbGroupForCoreState(e.state));
 }
 
 } // namespace plat
