@@ -1,25 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Input as a backend reports it, before the core makes messages of it: one
-// record per thing that happened to one of our windows. Keys are named by
-// keysyms, the numbering X and xkbcommon share.
+// record per thing that happened to one of our windows. Keys are the
+// backends' shared key records (keys/key_record.h).
 #pragma once
 
+#include "key_record.h"
 #include "platform/platform.h"
 
 #include <cstdint>
 
 namespace plat {
-
-struct KeyInput {
-    bool press = false;
-    unsigned code = 0;       // the key's code (evdev + 8, as X and xkbcommon number keys)
-    std::uint32_t plain = 0; // unshifted, in the active layout; Latin where that has none
-    std::uint32_t sym = 0;   // with the modifiers held
-    char text[16] = {};      // what the press types, as the window system gives it
-    int length = 0;
-    bool alt = false, ctrl = false;
-    DWORD time = 0;
-};
 
 // What a pointer record reports held: before the event, as X does. The
 // bits are the messages' own, so a record's keys need no mapping.
@@ -45,7 +35,6 @@ struct PointerInput {
     int x = 0, y = 0;         // in the window's surface, its menu strip included
     int rootX = 0, rootY = 0; // on the screen
     unsigned held = 0;        // HeldInput bits
-    DWORD time = 0;
 };
 
 struct InputEvent {
@@ -68,8 +57,9 @@ struct InputEvent {
     // kConfigure: the backend's number for the report; one older than the
     // window's last geometry request is stale.
     unsigned long serial = 0;
+    DWORD time = 0; // kButton, kMotion, kKey: the window system's, in milliseconds
     PointerInput pointer;
-    KeyInput key;
+    keys::KeyRecord key;
 };
 
 namespace core {

@@ -25,6 +25,26 @@ TEST_F(XErrors, TrapReportsTheErrorOfARequestOnADestroyedWindow) {
     EXPECT_EQ(plat::x11::last_error_from_x(BadWindow), ERROR_INVALID_WINDOW_HANDLE);
 }
 
+// A reply read after the failing request already brought its error: the
+// trap needs no sync of its own then, and must still see the error.
+TEST_F(XErrors, TrapSeesTheErrorThroughALaterReplyWithoutSyncing) {
+    Display* d = plat::x11::display();
+    ::Window win = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(d, win);
+    plat::x11::XErrorTrap trap;
+    XMapWindow(d, win);
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(d, DefaultRootWindow(d), &a));
+    unsigned long processed = LastKnownRequestProcessed(d);
+    EXPECT_EQ(trap.finish(), BadWindow);
+    EXPECT_EQ(LastKnownRequestProcessed(d), processed) << "synced anyway";
+
+    plat::x11::XErrorTrap later; // a request after the last reply: this one syncs
+    XUnmapWindow(d, win);
+    EXPECT_EQ(later.finish(), BadWindow);
+    EXPECT_GT(LastKnownRequestProcessed(d), processed);
+}
+
 TEST_F(XErrors, TrapsNestAndOnlyClaimTheirOwnRequests) {
     Display* d = plat::x11::display();
     ::Window win = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);

@@ -49,8 +49,10 @@ bool AnswerPaintProbe(XEvent& e) {
     }
     if (e.xclient.message_type != probe)
         return false;
+    // A menu popup is no window of the layer's: it paints as its exposures
+    // are read, and those came before the probe.
     HWND hwnd = plat::hwnd_from_xwindow(e.xclient.window);
-    bool painted = hwnd && !OwesPaint(hwnd);
+    bool painted = !hwnd || !OwesPaint(hwnd);
     if (painted)
         XSync(e.xclient.display, False);
     {

@@ -122,7 +122,7 @@ void wait_for_events(); // blocks until an event arrives
 POINT last_pointer();   // screen position of the last pointer event
 
 // Keyboard (keyboard.cpp).
-void translate_key(const KeyInput& key, HWND target);
+void translate_key(const keys::KeyRecord& key, DWORD time, HWND target);
 
 // Top-level window properties (props.cpp).
 void set_top_level_properties(const Wnd& w);

@@ -98,7 +98,7 @@ void queue_mouse(HWND hwnd, UINT message, WPARAM keys, POINT pt, DWORD time) {
                  state().events.pointer});
 }
 
-void on_button(HWND hit, const PointerInput& e) {
+void on_button(HWND hit, const PointerInput& e, DWORD time) {
     state().events.pointer = {e.rootX, e.rootY};
     HWND target;
     POINT pt;
@@ -112,7 +112,7 @@ void on_button(HWND hit, const PointerInput& e) {
             int delta = e.button == kWheelUp ? WHEEL_DELTA : -WHEEL_DELTA;
             queue_mouse(target, WM_MOUSEWHEEL,
                         MAKEWPARAM(static_cast<unsigned>(keys), static_cast<unsigned>(delta)),
-                        {e.rootX, e.rootY}, e.time);
+                        {e.rootX, e.rootY}, time);
         }
         return;
     }
@@ -145,13 +145,13 @@ void on_button(HWND hit, const PointerInput& e) {
                   : message == WM_LBUTTONUP   ? WM_NCLBUTTONUP
                   : message == WM_RBUTTONDOWN ? WM_NCRBUTTONDOWN
                                               : WM_NCRBUTTONUP;
-        queue_mouse(target, nc, HTMENU, {e.rootX, e.rootY}, e.time);
+        queue_mouse(target, nc, HTMENU, {e.rootX, e.rootY}, time);
         return;
     }
-    queue_mouse(target, message, keys, pt, e.time);
+    queue_mouse(target, message, keys, pt, time);
 }
 
-void on_motion(HWND hit, const PointerInput& e) {
+void on_motion(HWND hit, const PointerInput& e, DWORD time) {
     state().events.pointer = {e.rootX, e.rootY};
     HWND target;
     POINT pt;
@@ -159,17 +159,17 @@ void on_motion(HWND hit, const PointerInput& e) {
     if (!pointer_target(hit, e, &target, &pt, &inStrip))
         return;
     if (inStrip)
-        queue_mouse(target, WM_NCMOUSEMOVE, HTMENU, {e.rootX, e.rootY}, e.time);
+        queue_mouse(target, WM_NCMOUSEMOVE, HTMENU, {e.rootX, e.rootY}, time);
     else
-        queue_mouse(target, WM_MOUSEMOVE, e.held, pt, e.time);
+        queue_mouse(target, WM_MOUSEMOVE, e.held, pt, time);
 }
 
-void on_key(HWND hit, const KeyInput& key) {
+void on_key(HWND hit, const keys::KeyRecord& key, DWORD time) {
     if (!hit)
         return;
     HWND target = key_target(hit);
     if (takes_input(target))
-        translate_key(key, target);
+        translate_key(key, time, target);
 }
 
 void on_focus(const InputEvent& e) {
@@ -212,13 +212,13 @@ void handle_input(const InputEvent& e) {
         on_focus(e);
         break;
     case InputEvent::kButton:
-        on_button(e.window, e.pointer);
+        on_button(e.window, e.pointer, e.time);
         break;
     case InputEvent::kMotion:
-        on_motion(e.window, e.pointer);
+        on_motion(e.window, e.pointer, e.time);
         break;
     case InputEvent::kKey:
-        on_key(e.window, e.key);
+        on_key(e.window, e.key, e.time);
         break;
     }
 }

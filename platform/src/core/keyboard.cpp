@@ -9,6 +9,8 @@
 
 #include <X11/keysym.h>
 
+#include <string>
+
 namespace plat::core {
 
 namespace {
@@ -84,8 +86,8 @@ UINT vk_from_keysym(std::uint32_t sym) {
 
 // The character of a key press: control characters as X gives them
 // (Return, Tab, Escape, Backspace, Ctrl+letter), else the keysym's code point.
-WPARAM char_of(const char* text, int length, std::uint32_t sym) {
-    if (length == 1 && static_cast<unsigned char>(text[0]) < 0x20)
+WPARAM char_of(const std::string& text, std::uint32_t sym) {
+    if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x20)
         return static_cast<unsigned char>(text[0]);
     if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF))
         return static_cast<WPARAM>(sym);
@@ -108,7 +110,7 @@ WPARAM char_of_vk(WPARAM vk) {
 
 } // namespace
 
-void translate_key(const KeyInput& key, HWND target) {
+void translate_key(const keys::KeyRecord& key, DWORD time, HWND target) {
     UINT vk = vk_from_keysym(key.plain);
     if (!vk)
         vk = vk_from_keysym(key.sym);
@@ -116,10 +118,10 @@ void translate_key(const KeyInput& key, HWND target) {
         return;
     bool press = key.press, alt = key.alt, ctrl = key.ctrl;
     bool system = (alt && !ctrl) || vk == VK_MENU || vk == VK_F10;
-    unsigned scanCode = (key.code - 8) & 0xFF;
-    State::Keys& keys = state().keys;
-    bool wasDown = keys.down[key.code & 0xFF];
-    keys.down[key.code & 0xFF] = press;
+    unsigned scanCode = key.scanCode & 0xFF;
+    State::Keys& kept = state().keys;
+    bool wasDown = kept.down[scanCode];
+    kept.down[scanCode] = press;
 
     UINT message =
         press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
@@ -127,13 +129,13 @@ void translate_key(const KeyInput& key, HWND target) {
         static_cast<LPARAM>(1u | (scanCode << 16) | (alt ? 1u << 29 : 0u) |
                             (wasDown || !press ? 1u << 30 : 0u) | (press ? 0u : 1u << 31));
     if (press) {
-        if (WPARAM ch = char_of(key.text, key.length, key.sym)) {
-            keys.chars.push_back({key.time, scanCode, ch});
-            if (keys.chars.size() > kKeptChars)
-                keys.chars.pop_front();
+        if (WPARAM ch = char_of(key.text, key.sym)) {
+            kept.chars.push_back({time, scanCode, ch});
+            if (kept.chars.size() > kKeptChars)
+                kept.chars.pop_front();
         }
     }
-    queue_input({target, message, vk, lParam, key.time, last_pointer()});
+    queue_input({target, message, vk, lParam, time, last_pointer()});
 }
 
 } // namespace plat::core

@@ -50,7 +50,7 @@ struct State : PartState {
             WPARAM ch;
         };
         std::deque<PendingChar> chars; // of the latest presses, oldest first
-        std::bitset<256> down;         // keycodes held, for the repeat bit
+        std::bitset<256> down;         // scan codes held, for the repeat bit
     } keys;
 
     struct Focus { // focus.cpp

@@ -117,7 +117,13 @@ XErrorTrap::~XErrorTrap() {
 
 int XErrorTrap::finish() {
     if (!finished_ && g_connection) {
-        XSync(connection().display, False);
+        // A reply Xlib read for the last request made (GLX binding asks for
+        // the drawable's size) came after every error of the requests before
+        // it, and those errors went through the handler first: no sync then.
+        // XNextRequest, unlike the macro, counts requests made through XCB.
+        Display* d = connection().display;
+        if (XNextRequest(d) - 1 != LastKnownRequestProcessed(d))
+            XSync(d, False);
         finished_ = true;
     }
     return code_;

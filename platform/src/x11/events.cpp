@@ -67,15 +67,16 @@ void on_destroy(const XDestroyWindowEvent& e) {
 
 void on_button(const XButtonEvent& e) {
     InputEvent r = record(InputEvent::kButton, e.window);
+    r.time = static_cast<DWORD>(e.time);
     r.pointer = {e.type == ButtonPress, static_cast<int>(e.button), e.x, e.y, e.x_root, e.y_root,
-                 held_input(e.state),   static_cast<DWORD>(e.time)};
+                 held_input(e.state)};
     core::handle_input(r);
 }
 
 void on_motion(const XMotionEvent& e) {
     InputEvent r = record(InputEvent::kMotion, e.window);
-    r.pointer = {
-        false, 0, e.x, e.y, e.x_root, e.y_root, held_input(e.state), static_cast<DWORD>(e.time)};
+    r.time = static_cast<DWORD>(e.time);
+    r.pointer = {false, 0, e.x, e.y, e.x_root, e.y_root, held_input(e.state)};
     core::handle_input(r);
 }
 
@@ -83,7 +84,8 @@ void on_key(const XKeyEvent& e) {
     InputEvent r = record(InputEvent::kKey, e.window);
     if (!r.window)
         return;
-    r.key = key_input(e);
+    r.time = static_cast<DWORD>(e.time);
+    r.key = key_record(e);
     core::handle_input(r);
 }
 

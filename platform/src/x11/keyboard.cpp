@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // X key events as the core's key records.
+#include "plain_keysym.h"
 #include "x11/x11.h"
 
 #include <X11/XKBlib.h>
@@ -10,31 +11,25 @@ namespace plat::x11 {
 KeySym key_symbol(const XKeyEvent& e) {
     Display* d = display();
     auto code = static_cast<KeyCode>(e.keycode);
-    KeySym sym = XkbKeycodeToKeysym(d, code, static_cast<int>(XkbGroupForCoreState(e.state)), 0);
-    if (sym == NoSymbol)
-        sym = XkbKeycodeToKeysym(d, code, 0, 0); // a key with fewer groups: its first
-    // Characters beyond Latin-1 below the function keys (0xFF00 up).
-    bool otherScript = sym > 0xFF && sym < 0xFF00;
-    for (int group = 0; otherScript && group < XkbNumKbdGroups; ++group) {
-        KeySym latin = XkbKeycodeToKeysym(d, code, group, 0);
-        if (latin != NoSymbol && latin <= 0xFF)
-            return latin;
-    }
-    return sym;
+    std::uint32_t level0[XkbNumKbdGroups] = {};
+    for (int group = 0; group < XkbNumKbdGroups; ++group)
+        level0[group] = static_cast<std::uint32_t>(XkbKeycodeToKeysym(d, code, group, 0));
+    return keys::plain_keysym(level0, XkbGroupForCoreState(e.state));
 }
 
-KeyInput key_input(const XKeyEvent& event) {
+keys::KeyRecord key_record(const XKeyEvent& event) {
     XKeyEvent e = event; // XLookupString takes it by pointer to non-const
-    KeyInput key;
+    keys::KeyRecord key;
     key.press = e.type == KeyPress;
-    key.code = e.keycode;
     key.plain = static_cast<std::uint32_t>(key_symbol(e));
+    char text[16];
     KeySym sym = NoSymbol;
-    key.length = XLookupString(&e, key.text, sizeof key.text, &sym, nullptr);
+    int length = XLookupString(&e, text, sizeof text, &sym, nullptr);
     key.sym = static_cast<std::uint32_t>(sym);
+    key.text.assign(text, static_cast<size_t>(length > 0 ? length : 0));
+    key.scanCode = (e.keycode - 8) & 0xFF;
     key.alt = e.state & Mod1Mask;
     key.ctrl = e.state & ControlMask;
-    key.time = static_cast<DWORD>(e.time);
     return key;
 }
 

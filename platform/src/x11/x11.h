@@ -79,6 +79,6 @@ int unexpected_x_errors();               // errors no trap claimed, since the di
 // Cyrillic layout), the first group's Latin one for the same key, so Alt+H
 // and menu letters work whichever layout is active.
 KeySym key_symbol(const XKeyEvent& event);
-KeyInput key_input(const XKeyEvent& event);
+keys::KeyRecord key_record(const XKeyEvent& event); // what the core reads from a key
 
 } // namespace plat::x11
