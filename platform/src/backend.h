@@ -41,6 +41,9 @@ public:
     // A maximised or minimised start (cmdShow of ShowWindow); `shown`: it is
     // on the screen already, where only minimising still applies.
     virtual void set_show_state(HWND window, bool shown, int cmdShow) = 0;
+    // A modal dialog of its owner, of this fixed size, placed with its client
+    // area here: no resizing, minimising or maximising offered.
+    virtual void describe_dialog(HWND window, const RECT& placed) = 0;
 };
 
 // Opens the X display named by $DISPLAY, or says on stderr why not

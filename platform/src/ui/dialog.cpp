@@ -15,9 +15,6 @@
 // (WM_CLOSE) is WM_COMMAND IDCANCEL.
 #include "ui/state.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-
 #include <cstdlib>
 #include <span>
 
@@ -121,40 +118,12 @@ void register_dialog_class() {
     RegisterClass(&wc);
 }
 
-void set_atom(::Window win, Atom property, Atom value) {
-    XChangeProperty(display(), win, property, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&value), 1);
-}
-
-// A transient, modal dialog of a fixed size, for the window manager: no
-// resize, minimize or maximize offered (_MOTIF_WM_HINTS; minimizing the
-// dialog alone would leave a disabled main window). Its position is where its
-// client area goes (static gravity), whatever frame the window manager adds.
+// A dialog for the window manager (the backend's describe_dialog), on the
+// dialog face.
 void set_dialog_properties(HWND dialog, int x, int y, int width, int height) {
-    ::Window win = xwindow(dialog);
+    session().backend->describe_dialog(dialog, {x, y, x + width, y + height});
     Display* d = display();
-    const x11::Atoms& atoms = x11::atoms();
-    set_atom(win, atoms._NET_WM_WINDOW_TYPE, atoms._NET_WM_WINDOW_TYPE_DIALOG);
-    set_atom(win, atoms._NET_WM_STATE, atoms._NET_WM_STATE_MODAL);
-    // flags: functions and decorations given; functions: move, close;
-    // decorations: border, title, menu.
-    constexpr long kFunctions = 1, kDecorations = 2, kMove = 4, kClose = 32;
-    constexpr long kBorder = 2, kTitle = 8, kMenu = 16;
-    long motif[5] = {kFunctions | kDecorations, kMove | kClose, kBorder | kTitle | kMenu, 0, 0};
-    Atom motifHints = atoms._MOTIF_WM_HINTS;
-    XChangeProperty(d, win, motifHints, motifHints, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(motif), 5);
-    if (XSizeHints* hints = XAllocSizeHints()) {
-        hints->flags = PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
-        hints->x = x;
-        hints->y = y;
-        hints->width = hints->min_width = hints->max_width = width;
-        hints->height = hints->min_height = hints->max_height = height;
-        hints->win_gravity = StaticGravity;
-        XSetWMNormalHints(d, win, hints);
-        XFree(hints);
-    }
-    XSetWindowBackground(d, win,
+    XSetWindowBackground(d, xwindow(dialog),
                          pixel_for_colorref(DefaultVisual(d, screen()),
                                             DefaultColormap(d, screen()), dialog_face()));
 }

@@ -19,6 +19,7 @@ public:
     void set_title(HWND window, const std::string& utf8) override; // props.cpp
     void describe_top_level(HWND window, const TopLevelDescription& top) override;
     void set_show_state(HWND window, bool shown, int cmdShow) override;
+    void describe_dialog(HWND window, const RECT& placed) override;
 
     Display* const display;
     const std::string displayName; // $DISPLAY

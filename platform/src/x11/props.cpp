@@ -44,6 +44,11 @@ void set_legacy_name(::Window win, const std::string& utf8, bool icon) {
                     static_cast<int>(ascii.size()));
 }
 
+void set_atom(::Window win, Atom property, Atom value) {
+    XChangeProperty(display(), win, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&value), 1);
+}
+
 } // namespace
 
 void Connection::set_title(HWND window, const std::string& name) {
@@ -122,6 +127,36 @@ void Connection::set_show_state(HWND window, bool shown, int cmdShow) {
         Atom states[] = {atoms._NET_WM_STATE_MAXIMIZED_VERT, atoms._NET_WM_STATE_MAXIMIZED_HORZ};
         XChangeProperty(d, win, atoms._NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(states), 2);
+    }
+}
+
+// Transient, modal and of a fixed size: no resize, minimize or maximize
+// offered (_MOTIF_WM_HINTS; minimizing the dialog alone would leave a
+// disabled main window). Its position is where its client area goes (static
+// gravity), whatever frame the window manager adds.
+void Connection::describe_dialog(HWND window, const RECT& placed) {
+    Display* d = display;
+    ::Window win = xwindow(window);
+    set_atom(win, atoms._NET_WM_WINDOW_TYPE, atoms._NET_WM_WINDOW_TYPE_DIALOG);
+    set_atom(win, atoms._NET_WM_STATE, atoms._NET_WM_STATE_MODAL);
+    // flags: functions and decorations given; functions: move, close;
+    // decorations: border, title, menu.
+    constexpr long kFunctions = 1, kDecorations = 2, kMove = 4, kClose = 32;
+    constexpr long kBorder = 2, kTitle = 8, kMenu = 16;
+    long motif[5] = {kFunctions | kDecorations, kMove | kClose, kBorder | kTitle | kMenu, 0, 0};
+    Atom motifHints = atoms._MOTIF_WM_HINTS;
+    XChangeProperty(d, win, motifHints, motifHints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(motif), 5);
+    if (XSizeHints* hints = XAllocSizeHints()) {
+        int width = placed.right - placed.left, height = placed.bottom - placed.top;
+        hints->flags = PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
+        hints->x = placed.left;
+        hints->y = placed.top;
+        hints->width = hints->min_width = hints->max_width = width;
+        hints->height = hints->min_height = hints->max_height = height;
+        hints->win_gravity = StaticGravity;
+        XSetWMNormalHints(d, win, hints);
+        XFree(hints);
     }
 }
 
