@@ -7,8 +7,11 @@
 
 #include "platform/platform.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -18,6 +21,12 @@ struct TopLevelDescription {
     std::string appClass; // the program's name as it gives it
     RECT placed{};        // where the layer put it, on the screen
     HWND owner = nullptr; // the window it belongs to (a dialog's owner), or null
+};
+
+// One image of a window's icon: 32-bit ARGB pixels, rows top-down.
+struct IconPicture {
+    int width = 0, height = 0;
+    std::span<const std::uint32_t> argb;
 };
 
 class Backend {
@@ -44,6 +53,8 @@ public:
     // A modal dialog of its owner, of this fixed size, placed with its client
     // area here: no resizing, minimising or maximising offered.
     virtual void describe_dialog(HWND window, const RECT& placed) = 0;
+    // The window's icon in every size it has, most wanted first; none: no icon.
+    virtual void set_icon(HWND window, const std::vector<IconPicture>& pictures) = 0;
 };
 
 // Opens the X display named by $DISPLAY, or says on stderr why not

@@ -20,6 +20,7 @@ public:
     void describe_top_level(HWND window, const TopLevelDescription& top) override;
     void set_show_state(HWND window, bool shown, int cmdShow) override;
     void describe_dialog(HWND window, const RECT& placed) override;
+    void set_icon(HWND window, const std::vector<IconPicture>& pictures) override;
 
     Display* const display;
     const std::string displayName; // $DISPLAY

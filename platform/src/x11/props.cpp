@@ -9,8 +9,10 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace plat::x11 {
 
@@ -158,6 +160,27 @@ void Connection::describe_dialog(HWND window, const RECT& placed) {
         XSetWMNormalHints(d, win, hints);
         XFree(hints);
     }
+}
+
+// _NET_WM_ICON: an array of C long (64 bits on amd64) holding width, height
+// and then 32-bit ARGB pixels, for each image.
+void Connection::set_icon(HWND window, const std::vector<IconPicture>& pictures) {
+    std::vector<long> data;
+    for (const IconPicture& picture : pictures) {
+        data.push_back(picture.width);
+        data.push_back(picture.height);
+        for (std::uint32_t argb : picture.argb)
+            data.push_back(static_cast<long>(argb));
+    }
+    Display* d = display;
+    Atom property = atoms._NET_WM_ICON;
+    if (data.empty())
+        XDeleteProperty(d, xwindow(window), property);
+    else
+        XChangeProperty(d, xwindow(window), property, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(data.data()),
+                        static_cast<int>(data.size()));
+    XFlush(d);
 }
 
 } // namespace plat::x11
