@@ -217,7 +217,8 @@ public:
     explicit Client(const std::string& socket) : display_(wl_display_connect(socket.c_str())) {
         if (!display_)
             return;
-        wl_registry_add_listener(wl_display_get_registry(display_), &kRegistry, this);
+        registry_ = wl_display_get_registry(display_);
+        wl_registry_add_listener(registry_, &kRegistry, this);
         wl_display_roundtrip(display_);
         if (!compositor_ || !shm_ || !wmBase_ || !seat_)
             return;
@@ -231,8 +232,29 @@ public:
         wl_surface_commit(surface_);
     }
     ~Client() {
-        if (display_)
-            wl_display_disconnect(display_);
+        if (!display_)
+            return;
+        // Every proxy goes before the connection: the leak checker sees them otherwise.
+        if (keyboard_)
+            wl_keyboard_release(keyboard_);
+        if (toplevel_)
+            xdg_toplevel_destroy(toplevel_);
+        if (xdgSurface_)
+            xdg_surface_destroy(xdgSurface_);
+        if (surface_)
+            wl_surface_destroy(surface_);
+        if (buffer_)
+            wl_buffer_destroy(buffer_);
+        if (seat_)
+            wl_seat_release(seat_);
+        if (wmBase_)
+            xdg_wm_base_destroy(wmBase_);
+        if (shm_)
+            wl_shm_destroy(shm_);
+        if (compositor_)
+            wl_compositor_destroy(compositor_);
+        wl_registry_destroy(registry_);
+        wl_display_disconnect(display_);
     }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
@@ -267,6 +289,7 @@ public:
 
 private:
     wl_display* display_;
+    wl_registry* registry_ = nullptr;
     wl_compositor* compositor_ = nullptr;
     wl_shm* shm_ = nullptr;
     xdg_wm_base* wmBase_ = nullptr;
@@ -275,6 +298,7 @@ private:
     wl_surface* surface_ = nullptr;
     xdg_surface* xdgSurface_ = nullptr;
     xdg_toplevel* toplevel_ = nullptr;
+    wl_buffer* buffer_ = nullptr;
     bool focused_ = false;
     int keymaps_ = 0;
     std::unique_ptr<plat::wl::Keymap> keymap_;
@@ -306,15 +330,20 @@ private:
         Client* c = self(data);
         xdg_surface_ack_configure(surface, serial);
         constexpr int kSize = 64;
-        int fd = memfd_create("keymap_test", MFD_CLOEXEC);
-        if (fd < 0 || ftruncate(fd, kSize * kSize * 4) < 0)
-            return;
-        wl_shm_pool* pool = wl_shm_create_pool(c->shm_, fd, kSize * kSize * 4);
-        wl_buffer* buffer =
-            wl_shm_pool_create_buffer(pool, 0, kSize, kSize, kSize * 4, WL_SHM_FORMAT_XRGB8888);
-        wl_shm_pool_destroy(pool);
-        close(fd);
-        wl_surface_attach(c->surface_, buffer, 0, 0);
+        if (!c->buffer_) {
+            int fd = memfd_create("keymap_test", MFD_CLOEXEC);
+            if (fd < 0 || ftruncate(fd, kSize * kSize * 4) < 0) {
+                if (fd >= 0)
+                    close(fd);
+                return;
+            }
+            wl_shm_pool* pool = wl_shm_create_pool(c->shm_, fd, kSize * kSize * 4);
+            c->buffer_ =
+                wl_shm_pool_create_buffer(pool, 0, kSize, kSize, kSize * 4, WL_SHM_FORMAT_XRGB8888);
+            wl_shm_pool_destroy(pool);
+            close(fd);
+        }
+        wl_surface_attach(c->surface_, c->buffer_, 0, 0);
         wl_surface_commit(c->surface_);
     }
     static constexpr xdg_surface_listener kXdgSurface = {configure};
