@@ -29,6 +29,10 @@ struct IconPicture {
     std::span<const std::uint32_t> argb;
 };
 
+struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0; // the window manager's frame around a window
+};
+
 class Backend {
 public:
     // Closes the connection. The parts' states are gone by then.
@@ -55,6 +59,16 @@ public:
     virtual void describe_dialog(HWND window, const RECT& placed) = 0;
     // The window's icon in every size it has, most wanted first; none: no icon.
     virtual void set_icon(HWND window, const std::vector<IconPicture>& pictures) = 0;
+
+    // Where dialogs may go, on the screen: the current desktop's work area,
+    // else the whole screen.
+    virtual RECT work_area() = 0;
+    // A top-level window's frame on the screen (the window manager's border
+    // included); false, `frame` untouched, where that is not known.
+    virtual bool frame_of(HWND window, RECT* frame) = 0;
+    // The frame the window manager will give a window not yet shown, asked
+    // for and waited on a moment; zero where it does not say.
+    virtual FrameExtents frame_extents_before_mapping(HWND window) = 0;
 };
 
 // Opens the X display named by $DISPLAY, or says on stderr why not

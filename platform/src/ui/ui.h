@@ -80,9 +80,6 @@ std::vector<std::string> wrap_text(const Font& f, std::string_view text, int max
 
 // --- dialog placement (dialog_place.cpp) ---
 
-struct FrameExtents {
-    int left = 0, right = 0, top = 0, bottom = 0; // the window manager's frame around a window
-};
 // Top-left of a frame of this size centred on `around` and kept inside
 // `area`; a frame larger than the area starts at its origin, moved back as far
 // as `keep` (a part of the frame, in frame coordinates: the default button)

@@ -21,6 +21,9 @@ public:
     void set_show_state(HWND window, bool shown, int cmdShow) override;
     void describe_dialog(HWND window, const RECT& placed) override;
     void set_icon(HWND window, const std::vector<IconPicture>& pictures) override;
+    RECT work_area() override; // frames.cpp
+    bool frame_of(HWND window, RECT* frame) override;
+    FrameExtents frame_extents_before_mapping(HWND window) override;
 
     Display* const display;
     const std::string displayName; // $DISPLAY
