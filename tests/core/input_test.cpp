@@ -3,6 +3,7 @@
 // grab and capture, disabled windows, keys and characters, the menu strip.
 #include "window_fixture.h"
 
+#include "input.h"
 #include "xdriver.h"
 
 #include <cstdlib>
@@ -298,6 +299,98 @@ TEST_F(Input, MenuStripIsNonClientAndShiftsTheClientArea) {
         }
     EXPECT_EQ(Messages(seen_, left_, kMouse),
               "WM_MOUSEMOVE(5,5) WM_LBUTTONDOWN(5,5) WM_LBUTTONUP(5,5)");
+}
+
+// The records a backend hands over, without X: a top-level surface's pixels
+// include its strip (a child's surface is its client area), what is held is
+// reported before the event and the message has it after, screen pixels only
+// for the strip. What the Wayland backend relies on.
+TEST_F(Input, RecordsAloneGiveTheMessages) {
+    plat::set_menu_bar_height(frame_, 20);
+    Pump();
+    RECT wr;
+    GetWindowRect(frame_, &wr);
+    struct Case {
+        HWND* window;
+        plat::InputEvent::Kind kind;
+        plat::PointerInput pointer;
+        HWND* expectWindow;
+        UINT message;
+        WPARAM wParam;
+        POINT at; // client pixels, or screen pixels in the strip
+    };
+    const Case cases[] = {
+        {&left_,
+         plat::InputEvent::kMotion,
+         {false, 0, 5, 5, 0, 0, plat::kShiftHeld},
+         &left_,
+         WM_MOUSEMOVE,
+         MK_SHIFT,
+         {5, 5}},
+        {&left_,
+         plat::InputEvent::kButton,
+         {true, plat::kLeftButton, 5, 5, 0, 0, 0},
+         &left_,
+         WM_LBUTTONDOWN,
+         MK_LBUTTON,
+         {5, 5}},
+        {&left_,
+         plat::InputEvent::kButton,
+         {false, plat::kLeftButton, 5, 5, 0, 0, plat::kLeftHeld | plat::kCtrlHeld},
+         &left_,
+         WM_LBUTTONUP,
+         MK_CONTROL,
+         {5, 5}},
+        {&right_,
+         plat::InputEvent::kButton,
+         {true, plat::kRightButton, 7, 8, 0, 0, 0},
+         &right_,
+         WM_RBUTTONDOWN,
+         MK_RBUTTON,
+         {7, 8}},
+        {&right_,
+         plat::InputEvent::kButton,
+         {false, plat::kRightButton, 7, 8, 0, 0, plat::kRightHeld},
+         &right_,
+         WM_RBUTTONUP,
+         0,
+         {7, 8}},
+        {&frame_,
+         plat::InputEvent::kButton,
+         {true, plat::kLeftButton, 15, 10, static_cast<int>(wr.left) + 15,
+          static_cast<int>(wr.top) + 10, 0},
+         &frame_,
+         WM_NCLBUTTONDOWN,
+         HTMENU,
+         {wr.left + 15, wr.top + 10}},
+        {&frame_,
+         plat::InputEvent::kButton,
+         {false, plat::kLeftButton, 15, 10, static_cast<int>(wr.left) + 15,
+          static_cast<int>(wr.top) + 10, plat::kLeftHeld},
+         &frame_,
+         WM_NCLBUTTONUP,
+         HTMENU,
+         {wr.left + 15, wr.top + 10}},
+    };
+    for (const Case& c : cases) {
+        seen_.clear();
+        plat::InputEvent record;
+        record.kind = c.kind;
+        record.window = *c.window;
+        record.pointer = c.pointer;
+        plat::core::handle_input(record);
+        Pump();
+        std::vector<Seen> got;
+        for (const Seen& s : seen_)
+            if (kMouse.count(s.message))
+                got.push_back(s);
+        ASSERT_EQ(got.size(), 1u) << MessageName(c.message);
+        EXPECT_EQ(got[0].hwnd, *c.expectWindow) << MessageName(c.message);
+        EXPECT_EQ(got[0].message, c.message);
+        EXPECT_EQ(got[0].wParam, c.wParam) << MessageName(c.message);
+        EXPECT_EQ(GET_X_LPARAM(got[0].lParam), c.at.x) << MessageName(c.message);
+        EXPECT_EQ(GET_Y_LPARAM(got[0].lParam), c.at.y) << MessageName(c.message);
+    }
 }
 
 } // namespace
