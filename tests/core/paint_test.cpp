@@ -88,6 +88,9 @@ TEST_F(Paint, HandlerThatDoesNotValidateIsPaintedAgain) {
                        return std::nullopt;
                    }};
     HWND hwnd = CreateWith(lazy, WS_CHILD | WS_VISIBLE, frame_, 0, 0, 50, 50);
+    // The mapping's exposure is in before the paints are counted: one that
+    // came after the ValidateRect would rightly ask for a paint again.
+    XSync(plat::x11::display(), False);
     MSG msg;
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(PeekMessage(&msg, hwnd, 0, 0, PM_REMOVE));
