@@ -295,7 +295,7 @@ TEST_P(StartFaults, ScreensWithColourCellsShowMenusAndBoxesInColour) {
             EXPECT_EQ(listed, (std::vector<long>{static_cast<long>(children[0]),
                                                  static_cast<long>(p.frame())}));
             ASSERT_TRUE(p.setViewSize(kViewWidth, kViewHeight));
-            EXPECT_TRUE(testsupport::XDriver::waitUntil([&] {
+            EXPECT_TRUE(p.x().waitFor([&] {
                 return throughOwnColormap(p.x().display(), children[0]) == trueColour;
             })) << "the view's colours";
         }
