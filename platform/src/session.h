@@ -51,9 +51,15 @@ private:
     std::thread::id thread_ = std::this_thread::get_id(); // the one that opened it
 };
 
+// The open session, owned: made at open, deleted at close (connection.cpp).
+// Inline, as every window look-up passes through it.
+inline Session* g_session = nullptr;
+
 // The open session, or null; no thread check, for the backend's error
 // handlers, which also see other connections' errors on other threads.
-Session* open_session();
+inline Session* open_session() {
+    return g_session;
+}
 
 // The open session. The layer has one thread: debug builds check that the
 // caller is the one that opened the display.

@@ -10,15 +10,10 @@ namespace plat {
 
 namespace {
 
-Session* g_session = nullptr; // owned: made at open, deleted at close
 thread_local DWORD t_lastError = ERROR_SUCCESS;
 SeamGate g_seamGate = nullptr;
 
 } // namespace
-
-Session* open_session() {
-    return g_session;
-}
 
 const char* program_name() {
     return g_session ? session().program.c_str() : "";
