@@ -69,6 +69,15 @@ public:
     // The frame the window manager will give a window not yet shown, asked
     // for and waited on a moment; zero where it does not say.
     virtual FrameExtents frame_extents_before_mapping(HWND window) = 0;
+
+    // --- surfaces: windows made, re-made, mapped, moved, destroyed; focus
+    // and the pointer grab (core/window.cpp, core/focus.cpp) ---
+
+    // --- the GL binding: formats, drawables, contexts, swap (gl/) ---
+
+    // --- 2D: update regions presented, fills, colours, the painter (core/paint.cpp, ui/) ---
+
+    // --- menus: popups and the input they take (ui/menu*.cpp) ---
 };
 
 // Opens the X display named by $DISPLAY, or says on stderr why not

@@ -25,6 +25,14 @@ public:
     bool frame_of(HWND window, RECT* frame) override;
     FrameExtents frame_extents_before_mapping(HWND window) override;
 
+    // --- surfaces ---
+
+    // --- the GL binding ---
+
+    // --- 2D ---
+
+    // --- menus ---
+
     Display* const display;
     const std::string displayName; // $DISPLAY
     Atoms atoms;
@@ -46,6 +54,14 @@ public:
     // Input events held until the input before them has left the queue
     // (events.cpp).
     std::deque<XEvent> held;
+
+    // --- surfaces' state ---
+
+    // --- the GL binding's state ---
+
+    // --- 2D state ---
+
+    // --- menus' state ---
 };
 
 } // namespace plat::x11
