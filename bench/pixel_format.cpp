@@ -3,10 +3,10 @@
 // each program's request, so the bare program can use exactly that config:
 //   cube <fbconfig id> <visual id> <description>
 //   triangle <fbconfig id> <visual id> <description>
-#include "gl/configs.h"
 #include "internal.h"
 #include "platform/platform.h"
 #include "program_request.h"
+#include "x11/glx.h"
 
 #include <cstdio>
 
@@ -22,7 +22,7 @@ bool print_choice(HDC dc, const char* name, DWORD flags) {
     PIXELFORMATDESCRIPTOR request = gltest::program_request(flags);
     int index = ChoosePixelFormat(dc, &request);
     PIXELFORMATDESCRIPTOR d{};
-    GLXFBConfig c = plat::gl::format_config(index);
+    GLXFBConfig c = plat::x11::glx_config(index);
     if (index == 0 || !c || DescribePixelFormat(dc, index, sizeof d, &d) == 0) {
         std::fprintf(stderr, "pixel_format: no format for the %s request\n", name);
         return false;

@@ -29,6 +29,15 @@ struct IconPicture {
     std::span<const std::uint32_t> argb;
 };
 
+namespace gl {
+struct FormatRecord; // gl/ranking.h
+}
+
+// What the GL binding keeps of the backend's: a window's drawable and a
+// rendering context, 0 / null for none.
+using GlDrawable = std::uintptr_t;
+using GlContext = void*;
+
 struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0; // the window manager's frame around a window
 };
@@ -74,6 +83,45 @@ public:
     // and the pointer grab (core/window.cpp, core/focus.cpp) ---
 
     // --- the GL binding: formats, drawables, contexts, swap (gl/) ---
+    // The binding keeps which context is current and each window's drawable;
+    // the backend makes and binds them. A failing operation says why as a
+    // last-error code and leaves the thread's last error alone.
+
+    // Whether the display can draw with OpenGL at all; without, no formats.
+    virtual bool gl_available() = 0;
+    // The pixel formats, numbered from 1 and fixed for the session, read on
+    // first use.
+    virtual int gl_format_count() = 0;
+    virtual const gl::FormatRecord* gl_format(int index) = 0; // null out of range
+    virtual bool gl_software_renderer() = 0;                  // the renderer draws without hardware
+    // The best format for a request by gl::choose_format's rules, or 0.
+    virtual int gl_choose_format(const PIXELFORMATDESCRIPTOR& request) = 0;
+    // Drops what was read of the formats, as if never asked (for tests).
+    virtual void gl_forget_formats() = 0;
+
+    // A drawable for the window in the format (valid), or 0 with `*error`. The
+    // window's surface may be made again to suit the format; handles stay.
+    virtual GlDrawable gl_make_drawable(HWND window, int format, DWORD* error) = 0;
+    // A fresh drawable in place of `old`, which goes (Mesa measures a drawable
+    // anew); 0 when none could be made.
+    virtual GlDrawable gl_remake_drawable(HWND window, int format, GlDrawable old) = 0;
+    virtual void gl_destroy_drawable(GlDrawable drawable) = 0; // its window may be gone
+    // A legacy context (OpenGL 1.1 calls work) for the format, or null with `*error`.
+    virtual GlContext gl_make_context(int format, DWORD* error) = 0;
+    virtual void gl_destroy_context(GlContext context) = 0;
+    // Binds the context to the drawable on this thread: ERROR_SUCCESS or why not.
+    virtual DWORD gl_make_current(GlDrawable drawable, GlContext context) = 0;
+    virtual void gl_release_current() = 0; // no context current
+    // Whether the thread has a context current (a failed binding may drop one).
+    virtual bool gl_any_current() = 0;
+    // Shows a double-buffered drawable's back buffer. Once a frame: no round trip.
+    virtual void gl_swap(GlDrawable drawable) = 0;
+    // A paint of a single-buffered window has ended, with its context current
+    // there: what it drew is shown by now.
+    virtual void gl_single_buffered_painted(GlDrawable drawable) = 0;
+    // The session ends, before the connection closes: no context current (when
+    // one is) and these destroyed, errors only recorded.
+    virtual void gl_end(bool releaseCurrent, std::span<const GlContext> contexts) = 0;
 
     // --- 2D: update regions presented, fills, colours, the painter (core/paint.cpp, ui/) ---
 

@@ -3,7 +3,7 @@
 // Xvfb with Mesa and reading the window's pixels back from the X server.
 #include "gl_window.h"
 
-#include "gl/configs.h"
+#include "x11/glx.h"
 
 #include <memory>
 
@@ -75,7 +75,7 @@ TEST(SetPixelFormat, SetsOnceAndKeepsTheHandles) {
     // The X window now has the config's visual; the program's handles still work.
     XWindowAttributes attrs{};
     ASSERT_TRUE(XGetWindowAttributes(plat::x11::display(), plat::xwindow(w.view), &attrs));
-    EXPECT_EQ(XVisualIDFromVisual(attrs.visual), plat::gl::format_visual(format)->visualid);
+    EXPECT_EQ(XVisualIDFromVisual(attrs.visual), plat::x11::glx_visual(format)->visualid);
     EXPECT_TRUE(IsWindow(w.view));
     EXPECT_EQ(GetDC(w.view), w.dc);
     EXPECT_EQ(WindowFromDC(w.dc), w.view);

@@ -4,6 +4,7 @@
 #include "gl_window.h"
 
 #include "gl/configs.h"
+#include "x11/glx.h"
 
 #include <bit>
 #include <cstdio>
@@ -60,7 +61,7 @@ TEST(PixelFormats, DescriptionsAgreeWithGlx) {
     std::set<GLXFBConfig> seen;
     for (int i = 1; i <= count; ++i) {
         SCOPED_TRACE(i);
-        GLXFBConfig c = plat::gl::format_config(i);
+        GLXFBConfig c = plat::x11::glx_config(i);
         ASSERT_NE(c, nullptr);
         EXPECT_TRUE(seen.insert(c).second) << "two indices share a config";
         PIXELFORMATDESCRIPTOR d = describe(w.dc, i);
@@ -151,8 +152,8 @@ TEST(PixelFormats, ProgramRequestsGetTheirKindOfFormat) {
         EXPECT_EQ((d.dwFlags & PFD_SUPPORT_GDI) != 0, !r.doubleBuffer);
         EXPECT_GT(d.cDepthBits, 0);
         EXPECT_GT(d.cStencilBits, 0);
-        EXPECT_EQ(attrib(plat::gl::format_config(index), GLX_CONFIG_CAVEAT), GLX_NONE);
-        EXPECT_EQ(attrib(plat::gl::format_config(index), GLX_SAMPLES), 0);
+        EXPECT_EQ(attrib(plat::x11::glx_config(index), GLX_CONFIG_CAVEAT), GLX_NONE);
+        EXPECT_EQ(attrib(plat::x11::glx_config(index), GLX_SAMPLES), 0);
         std::printf("[ format   ] %s request 0x%04x: index %d, colour %d (%d/%d/%d, alpha %d), "
                     "depth %d, stencil %d, accum %d, flags 0x%04x\n",
                     r.program, static_cast<unsigned>(r.flags), index, d.cColorBits, d.cRedBits,

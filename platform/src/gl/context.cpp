@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Rendering contexts (wgl*) and SwapBuffers. Context handles come from the
 // layer's handle table, so a stale or forged handle fails with
-// ERROR_INVALID_HANDLE instead of reaching GLX.
-#include "gl/configs.h"
+// ERROR_INVALID_HANDLE instead of reaching the backend.
 #include "gl/state.h"
 #include "gl/surfaces.h"
 #include "internal.h"
@@ -13,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace plat::gl {
 
@@ -61,9 +61,7 @@ void release_current() {
     if (!s.current)
         return;
     if (Context* c = s.contexts.get(s.current)) {
-        // Releasing flushes, and the window may already be gone.
-        XErrorTrap trap;
-        glXMakeContextCurrent(display(), None, None, nullptr);
+        backend().gl_release_current();
         c->current = false;
     }
     s.current = nullptr;
@@ -85,19 +83,15 @@ void with_current_released(HWND hwnd, const std::function<void()>& change) {
         return;
     }
     Context* c = contexts().get(state().current);
-    {
-        XErrorTrap trap;
-        glXMakeContextCurrent(display(), None, None, nullptr);
-    }
+    backend().gl_release_current();
     change();
     const Surface* s = surface_of(hwnd);
-    XErrorTrap trap;
     if (c && s && s->drawable &&
-        glXMakeContextCurrent(display(), s->drawable, s->drawable, c->glx) && !trap.finish()) {
+        backend().gl_make_current(s->drawable, c->backend) == ERROR_SUCCESS) {
         note_bound(hwnd);
         return;
     }
-    // Not bound again: keep the records true to GLX.
+    // Not bound again: keep the records true to the backend.
     if (c)
         c->current = false;
     state().current = nullptr;
@@ -105,12 +99,9 @@ void with_current_released(HWND hwnd, const std::function<void()>& change) {
 }
 
 State::~State() {
-    // The session is ending, before the connection closes: no trap (it
-    // would sync), errors are only recorded.
-    Display* dpy = display();
-    if (current)
-        glXMakeContextCurrent(dpy, None, None, nullptr);
-    contexts.for_each<HGLRC>([&](HGLRC, Context& c) { glXDestroyContext(dpy, c.glx); });
+    std::vector<GlContext> all;
+    contexts.for_each<HGLRC>([&](HGLRC, Context& c) { all.push_back(c.backend); });
+    backend().gl_end(current != nullptr, all);
 }
 
 } // namespace plat::gl
@@ -129,23 +120,15 @@ HGLRC wglCreateContext(HDC hdc) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return nullptr;
     }
-    Display* dpy = display();
-    GLXContext glx = nullptr;
-    {
-        // A context from an fbconfig without attributes is a legacy one, so
-        // OpenGL 1.1 calls work on it.
-        XErrorTrap trap;
-        glx = glXCreateNewContext(dpy, format_config(s->format), GLX_RGBA_TYPE, nullptr, True);
-        if (int error = trap.finish(); error || !glx) {
-            if (glx)
-                glXDestroyContext(dpy, glx);
-            SetLastError(error ? last_error_from_x(error) : ERROR_INVALID_OPERATION);
-            return nullptr;
-        }
+    DWORD error = ERROR_SUCCESS;
+    GlContext made = backend().gl_make_context(s->format, &error);
+    if (!made) {
+        SetLastError(error);
+        return nullptr;
     }
     keep_driver_loaded();
     auto record = std::make_unique<Context>();
-    record->glx = glx;
+    record->backend = made;
     record->format = s->format;
     return contexts().add<HGLRC>(std::move(record));
 }
@@ -169,21 +152,17 @@ BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return FALSE;
     }
-    {
-        XErrorTrap trap;
-        Bool ok = glXMakeContextCurrent(display(), s->drawable, s->drawable, c->glx);
-        if (int error = trap.finish(); error || !ok) {
-            // GLX may have dropped the previous context; keep our record true to it.
-            State& st = state();
-            if (st.current && glXGetCurrentContext() == nullptr) {
-                if (Context* previous = st.contexts.get(st.current))
-                    previous->current = false;
-                st.current = nullptr;
-                st.currentDC = nullptr;
-            }
-            SetLastError(error ? last_error_from_x(error) : ERROR_INVALID_OPERATION);
-            return FALSE;
+    if (DWORD error = backend().gl_make_current(s->drawable, c->backend); error) {
+        // The failed binding may have dropped the previous context; keep our record true to it.
+        State& st = state();
+        if (st.current && !backend().gl_any_current()) {
+            if (Context* previous = st.contexts.get(st.current))
+                previous->current = false;
+            st.current = nullptr;
+            st.currentDC = nullptr;
         }
+        SetLastError(error);
+        return FALSE;
     }
     State& st = state();
     if (st.current && st.current != hglrc)
@@ -212,10 +191,7 @@ BOOL wglDeleteContext(HGLRC hglrc) {
         return FALSE;
     if (c->current)
         release_current();
-    {
-        XErrorTrap trap;
-        glXDestroyContext(display(), c->glx);
-    }
+    backend().gl_destroy_context(c->backend);
     contexts().remove(hglrc);
     return TRUE;
 }
@@ -232,7 +208,7 @@ BOOL SwapBuffers(HDC hdc) {
         return FALSE;
     }
     if (s->doubleBuffer) {
-        glXSwapBuffers(display(), s->drawable); // no trap: a sync per frame costs
+        backend().gl_swap(s->drawable);
         if (!s->swapped)
             note_swapped(hwnd);
     } else if (state().currentDC == hdc)

@@ -20,11 +20,7 @@ void on_window_destroyed(HWND hwnd) {
     if (it == surfaces().end())
         return;
     release_current_on(hwnd);
-    if (Display* dpy = display()) {
-        // The X window may already be gone, and the GLX drawable with it.
-        XErrorTrap trap;
-        glXDestroyWindow(dpy, it->second.drawable);
-    }
+    backend().gl_destroy_drawable(it->second.drawable);
     surfaces().erase(it);
 }
 
@@ -51,14 +47,17 @@ void on_window_painting(HWND hwnd) {
     if (size.x == s.measuredWidth && size.y == s.measuredHeight)
         return;
     s.measuredWidth = s.measuredHeight = -1;
-    with_current_released(hwnd, [&] {
-        Display* dpy = display();
-        XErrorTrap trap;
-        glXDestroyWindow(dpy, s.drawable);
-        s.drawable = glXCreateWindow(dpy, format_config(s.format), xwindow(hwnd), nullptr);
-        if (trap.finish())
-            s.drawable = 0;
-    });
+    with_current_released(
+        hwnd, [&] { s.drawable = backend().gl_remake_drawable(hwnd, s.format, s.drawable); });
+}
+
+// A paint that drew with the window's current context into a single-buffered
+// window is over: a backend without a front buffer presents it now.
+void on_window_painted(HWND hwnd) {
+    const Surface* s = surface_of(hwnd);
+    HDC dc = state().currentDC;
+    if (s && !s->doubleBuffer && dc && hwnd_from_dc(dc) == hwnd)
+        backend().gl_single_buffered_painted(s->drawable);
 }
 
 void watch_windows() {
@@ -66,12 +65,13 @@ void watch_windows() {
     if (!added) {
         add_destroy_hook(&on_window_destroyed);
         add_paint_hook(&on_window_painting);
+        add_painted_hook(&on_window_painted);
         added = true;
     }
 }
 
-bool glx_or_fail() {
-    if (glx_available())
+bool formats_or_fail() {
+    if (formats_available())
         return true;
     SetLastError(ERROR_NOT_SUPPORTED);
     return false;
@@ -118,7 +118,7 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (!glx_or_fail())
+    if (!formats_or_fail())
         return 0;
     int chosen = choose_pixel_format(*pfd);
     if (!chosen)
@@ -127,7 +127,7 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* pfd) {
 }
 
 int DescribePixelFormat(HDC hdc, int pixelFormat, UINT bytes, LPPIXELFORMATDESCRIPTOR pfd) {
-    if (SeamShouldFail(SeamCall::DescribePixelFormat) || !window_of(hdc) || !glx_or_fail())
+    if (SeamShouldFail(SeamCall::DescribePixelFormat) || !window_of(hdc) || !formats_or_fail())
         return 0;
     const int count = format_count();
     if (!pfd)
@@ -161,10 +161,10 @@ BOOL SetPixelFormat(HDC hdc, int pixelFormat, const PIXELFORMATDESCRIPTOR*) {
     if (SeamShouldFail(SeamCall::SetPixelFormat))
         return FALSE;
     HWND hwnd = window_of(hdc);
-    if (!hwnd || !glx_or_fail())
+    if (!hwnd || !formats_or_fail())
         return FALSE;
-    const XVisualInfo* visual = format_visual(pixelFormat);
-    if (!visual) {
+    const FormatRecord* record = format_record(pixelFormat);
+    if (!record) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return FALSE;
     }
@@ -175,40 +175,13 @@ BOOL SetPixelFormat(HDC hdc, int pixelFormat, const PIXELFORMATDESCRIPTOR*) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return FALSE;
     }
-    Display* dpy = display();
-    // The layer made the X window and knows its visual; asking the server
-    // would cost two round trips.
-    Visual* current = nullptr;
-    Colormap colormap = 0;
-    int depth = 0;
-    if (!xwindow_format(xwindow(hwnd), &current, &colormap, &depth)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    DWORD error = ERROR_SUCCESS;
+    GlDrawable drawable = backend().gl_make_drawable(hwnd, pixelFormat, &error);
+    if (!drawable) {
+        SetLastError(error);
         return FALSE;
     }
-    // X fixes a window's visual when it is made, so a window with another
-    // visual is made again (the handles stay).
-    if (XVisualIDFromVisual(current) != visual->visualid) {
-        DWORD before = GetLastError();
-        SetLastError(ERROR_SUCCESS);
-        if (!recreate_xwindow(hwnd, visual->visual, visual->depth)) {
-            if (GetLastError() == ERROR_SUCCESS)
-                SetLastError(ERROR_INVALID_PIXEL_FORMAT);
-            return FALSE;
-        }
-        SetLastError(before);
-    }
-    GLXWindow drawable = 0;
-    {
-        XErrorTrap trap;
-        drawable = glXCreateWindow(dpy, format_config(pixelFormat), xwindow(hwnd), nullptr);
-        if (int error = trap.finish(); error || !drawable) {
-            if (drawable)
-                glXDestroyWindow(dpy, drawable);
-            SetLastError(error ? last_error_from_x(error) : ERROR_INVALID_PIXEL_FORMAT);
-            return FALSE;
-        }
-    }
     watch_windows();
-    surfaces()[hwnd] = Surface{pixelFormat, format_record(pixelFormat)->doubleBuffer, drawable};
+    surfaces()[hwnd] = Surface{pixelFormat, record->doubleBuffer, drawable};
     return TRUE;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Pixel formats as plain records, and the pure functions over them: the
 // description a format gives and the choice of the best format for a request.
-// No Xlib or GLX here; configs.cpp reads the records from the server.
+// No window-system calls here; a backend reads the records (x11/glx_formats.cpp,
+// wayland/egl_formats.cpp).
 #pragma once
 
 #include "platform/types.h"

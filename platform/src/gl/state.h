@@ -1,29 +1,21 @@
 // SPDX-License-Identifier: MIT
 // What the binding keeps for one display connection, inside the session: the
-// pixel formats read from GLX, the windows' surfaces, the rendering contexts
-// and the one that is current. It goes before the connection closes, so the
-// contexts are destroyed while GLX can still do so properly.
+// windows' surfaces, the rendering contexts and the one that is current (the
+// formats are the backend's). It goes before the connection closes, so the
+// contexts are destroyed while the backend can still do so properly.
 #pragma once
 
 #include "gl/surfaces.h"
 #include "session.h"
 
-#include <GL/glx.h>
-
-#include <memory>
 #include <unordered_map>
 
 namespace plat::gl {
 
 struct Context {
-    GLXContext glx = nullptr;
+    GlContext backend = nullptr;
     int format = 0;
     bool current = false;
-};
-
-struct Table; // the GLX configs and their format records (configs.cpp)
-struct TableDeleter {
-    void operator()(Table* table) const;
 };
 
 struct State : PartState {
@@ -33,8 +25,7 @@ struct State : PartState {
     State& operator=(const State&) = delete;
     ~State() override; // context.cpp: destroys the contexts
 
-    std::unique_ptr<Table, TableDeleter> configs; // read on first use
-    std::unordered_map<HWND, Surface> surfaces;   // windows with a pixel format
+    std::unordered_map<HWND, Surface> surfaces; // windows with a pixel format
     HandleTable<Context, kTagGLRC> contexts;
     // The layer's one thread has at most one context current.
     HGLRC current = nullptr;
@@ -43,6 +34,12 @@ struct State : PartState {
 
 inline State& state() {
     return session().state<State>();
+}
+
+// The window system the open session runs on: it makes and binds what the
+// binding keeps records of.
+inline Backend& backend() {
+    return *session().backend;
 }
 
 } // namespace plat::gl

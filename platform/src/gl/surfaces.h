@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What the binding keeps per window and shares between its files: the pixel
-// format set on a window and the GLX drawable made for it.
+// format set on a window and the backend's drawable made for it.
 #pragma once
 
+#include "backend.h"
 #include "platform/types.h"
-
-#include <GL/glx.h>
 
 #include <functional>
 
@@ -14,7 +13,7 @@ namespace plat::gl {
 struct Surface {
     int format = 0;
     bool doubleBuffer = false;
-    GLXWindow drawable = 0;
+    GlDrawable drawable = 0;
     bool swapped = false; // a frame has been swapped to the window
     // The window's size when Mesa measured the drawable (on its first
     // binding); -1 until then.

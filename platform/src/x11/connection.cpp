@@ -23,13 +23,6 @@ namespace {
 // other threads, so they make no thread check).
 Connection* g_connection = nullptr;
 
-// The open connection, checked as session() is: debug builds assert the
-// layer's one thread.
-Connection& connection() {
-    (void)session();
-    return *g_connection;
-}
-
 // Xlib calls this when the connection breaks. Whatever state the program is
 // in, it cannot go on: one line, status 1, and no static destructors, which
 // would talk to the dead connection again.
@@ -48,6 +41,11 @@ void on_connection_lost_exit(Display*, void*) {
 }
 
 } // namespace
+
+Connection& connection() {
+    (void)session();
+    return *g_connection;
+}
 
 // Every X error lands here. An error of our connection goes to the innermost
 // trap that was alive when the failing request was made; errors no trap claims
@@ -178,6 +176,7 @@ Connection::Connection(Display* d, std::string name) : display(d), displayName(s
 }
 
 Connection::~Connection() {
+    glxFormats.reset();
     XCloseDisplay(display);
     // Give back the handlers found at open, unless someone replaced ours since.
     if (XErrorHandler current = XSetErrorHandler(previousErrorHandler); current != record_x_error)

@@ -6,9 +6,15 @@
 #include "x11/x11.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 
 namespace plat::x11 {
+
+struct GlxFormats;
+struct GlxFormatsDeleter {
+    void operator()(GlxFormats* formats) const;
+};
 
 class Connection : public Backend {
 public:
@@ -27,7 +33,24 @@ public:
 
     // --- surfaces ---
 
-    // --- the GL binding ---
+    // --- the GL binding --- (glx_formats.cpp: the formats; glx_binding.cpp: the rest)
+    bool gl_available() override;
+    int gl_format_count() override;
+    const gl::FormatRecord* gl_format(int index) override;
+    bool gl_software_renderer() override;
+    int gl_choose_format(const PIXELFORMATDESCRIPTOR& request) override;
+    void gl_forget_formats() override;
+    GlDrawable gl_make_drawable(HWND window, int format, DWORD* error) override;
+    GlDrawable gl_remake_drawable(HWND window, int format, GlDrawable old) override;
+    void gl_destroy_drawable(GlDrawable drawable) override;
+    GlContext gl_make_context(int format, DWORD* error) override;
+    void gl_destroy_context(GlContext context) override;
+    DWORD gl_make_current(GlDrawable drawable, GlContext context) override;
+    void gl_release_current() override;
+    bool gl_any_current() override;
+    void gl_swap(GlDrawable drawable) override;
+    void gl_single_buffered_painted(GlDrawable drawable) override;
+    void gl_end(bool releaseCurrent, std::span<const GlContext> contexts) override;
 
     // --- 2D ---
 
@@ -58,10 +81,16 @@ public:
     // --- surfaces' state ---
 
     // --- the GL binding's state ---
+    // The GLX configs that are pixel formats and what has been read of them
+    // (glx_formats.cpp); read on first use, dropped before the display closes.
+    std::unique_ptr<GlxFormats, GlxFormatsDeleter> glxFormats;
 
     // --- 2D state ---
 
     // --- menus' state ---
 };
+
+// The open connection; debug builds check the layer's one thread, as session() does.
+Connection& connection();
 
 } // namespace plat::x11
