@@ -299,3 +299,51 @@ TEST(Contexts, WindowDestroyedWhileCurrent) {
     EXPECT_TRUE(wglDeleteContext(rc));
     b.reset();
 }
+
+// A binding the server refuses (the view's X window destroyed by another
+// client) fails with a code, and the layer's idea of the current context
+// stays the driver's, whether or not the driver let go of the one before.
+TEST(Contexts, RefusedBindingKeepsTheCurrentContextTrue) {
+    Bound bound(kCubeFlags);
+    ASSERT_TRUE(bound.ok());
+    GlWindow w;
+    ASSERT_TRUE(w.ok());
+    ASSERT_TRUE(SetPixelFormat(w.dc, bound.format, nullptr));
+    HGLRC rc = wglCreateContext(w.dc);
+    ASSERT_NE(rc, nullptr);
+
+    Display* other = XOpenDisplay(DisplayString(plat::x11::display()));
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, plat::xwindow(w.view));
+    XCloseDisplay(other); // flushes and waits for the server to act
+
+    SetLastError(0);
+    EXPECT_FALSE(wglMakeCurrent(w.dc, rc));
+    EXPECT_NE(GetLastError(), DWORD{0});
+    if (glXGetCurrentContext()) {
+        EXPECT_EQ(wglGetCurrentContext(), bound.rc);
+        EXPECT_EQ(wglGetCurrentDC(), bound.w.dc);
+    } else {
+        EXPECT_EQ(wglGetCurrentContext(), nullptr);
+        EXPECT_EQ(wglGetCurrentDC(), nullptr);
+    }
+    EXPECT_TRUE(wglDeleteContext(rc));
+}
+
+// Remaking the X window for the format's visual is the layer's own affair:
+// a SetPixelFormat that succeeds leaves the last error as it was.
+TEST(SetPixelFormat, SuccessLeavesTheLastError) {
+    GlWindow w;
+    ASSERT_TRUE(w.ok());
+    const int format = choose(w.dc, kCubeFlags);
+    ASSERT_GT(format, 0);
+    Visual* before = nullptr;
+    Colormap colormap = 0;
+    int depth = 0;
+    ASSERT_TRUE(plat::xwindow_format(plat::xwindow(w.view), &before, &colormap, &depth));
+    ASSERT_NE(XVisualIDFromVisual(before), plat::x11::glx_visual(format)->visualid)
+        << "the window must be made again for this to mean anything";
+    SetLastError(1234);
+    ASSERT_TRUE(SetPixelFormat(w.dc, format, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD{1234});
+}
