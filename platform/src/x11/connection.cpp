@@ -23,13 +23,6 @@ namespace {
 // other threads, so they make no thread check).
 Connection* g_connection = nullptr;
 
-// The open connection, checked as session() is: debug builds assert the
-// layer's one thread.
-Connection& connection() {
-    (void)session();
-    return *g_connection;
-}
-
 // Xlib calls this when the connection breaks. Whatever state the program is
 // in, it cannot go on: one line, status 1, and no static destructors, which
 // would talk to the dead connection again.
@@ -48,6 +41,15 @@ void on_connection_lost_exit(Display*, void*) {
 }
 
 } // namespace
+
+Connection& connection() {
+    (void)session();
+    return *g_connection;
+}
+
+Connection* connection_if_open() {
+    return g_connection;
+}
 
 // Every X error lands here. An error of our connection goes to the innermost
 // trap that was alive when the failing request was made; errors no trap claims
