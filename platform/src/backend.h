@@ -42,6 +42,23 @@ struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0; // the window manager's frame around a window
 };
 
+// What a backend needs to make a window's surface.
+struct SurfaceDescription {
+    HWND parent = nullptr; // a child window's parent, whose surface holds this one; null: top-level
+    // In the parent's surface (its menu strip included), or on the screen.
+    RECT placed{};
+    DWORD style = 0, exStyle = 0;
+    COLORREF background = 0; // the class background, shown before a top-level window paints
+    bool dialog = false;     // a modal frame (a dialog, a message box)
+};
+
+// Held while the layer destroys a window whose surface the window system has
+// already taken away: what the handlers and hooks still ask of it fails quietly.
+class QuietScope {
+public:
+    virtual ~QuietScope() = default;
+};
+
 class Backend {
 public:
     // Closes the connection. The parts' states are gone by then.
@@ -81,6 +98,30 @@ public:
 
     // --- surfaces: windows made, re-made, mapped, moved, destroyed; focus
     // and the pointer grab (core/window.cpp, core/focus.cpp) ---
+
+    // The window's surface, unmapped, at least 1x1; false: the last error is set.
+    virtual bool create_surface(HWND window, const SurfaceDescription& surface) = 0;
+    // Gone with its record; `outermost`: its parent's surface stays, so this one
+    // is taken down itself (children's go with their top one).
+    virtual void destroy_surface(HWND window, bool outermost) = 0;
+    virtual std::unique_ptr<QuietScope> quiet() = 0;
+    virtual void show_surface(HWND window, bool shown) = 0;
+    // Moved and resized (at least 1x1); a size the window system reports from
+    // before this request is not handed on.
+    virtual void place_surface(HWND window, const RECT& placed) = 0;
+    virtual void move_surface(HWND window, POINT to) = 0; // the size stays
+    // Drawn over with the surface's background, without a repaint request.
+    virtual void clear_surface(HWND window, const RECT& area) = 0;
+    // A point in the surface onto the screen; false when the surface is gone.
+    virtual bool to_screen(HWND window, POINT* point) = 0;
+    virtual SIZE screen_size() = 0;
+    // The keyboard to a mapped top-level window (quietly nothing when it cannot).
+    virtual void give_focus(HWND topLevel) = 0;
+    // Every pointer event to this window's surface, also from outside it;
+    // ERROR_SUCCESS, else why not (another client holds the pointer: access denied).
+    virtual DWORD grab_pointer(HWND window) = 0;
+    virtual void release_pointer() = 0;
+    virtual void flush() = 0; // sends what is buffered
 
     // --- the GL binding: formats, drawables, contexts, swap (gl/) ---
     // The binding keeps which context is current and each window's drawable;

@@ -40,7 +40,8 @@ struct PointerInput {
 struct InputEvent {
     enum Kind {
         kExpose,    // area: a part of the surface to draw again
-        kConfigure, // width, height: a top-level window's new size
+        kConfigure, // width, height: a top-level window's new size (never one older than our
+                    // request)
         kMapped,    // a top-level window is on the screen
         kDestroyed, // another client destroyed a top-level window
         kClose,     // the close box
@@ -54,9 +55,6 @@ struct InputEvent {
     HWND window = nullptr; // where it happened; null when the surface is not a window's
     RECT area{};
     int width = 0, height = 0;
-    // kConfigure: the backend's number for the report; one older than the
-    // window's last geometry request is stale.
-    unsigned long serial = 0;
     DWORD time = 0; // kButton, kMotion, kKey: the window system's, in milliseconds
     PointerInput pointer;
     keys::KeyRecord key;
@@ -69,6 +67,9 @@ void handle_input(const InputEvent& event);
 // it has left the queue, or, for a motion, when it may replace the move that
 // waits last. A backend holds it back otherwise, in order.
 bool input_goes_now(bool motion, bool allInput);
+// The backend made the window's surface again (another visual): what the
+// core made for the old one goes (core/window.cpp).
+void surface_remade(HWND window);
 } // namespace core
 
 } // namespace plat

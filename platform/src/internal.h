@@ -24,6 +24,11 @@ using x11::last_error_from_x;
 using x11::screen;
 using x11::unexpected_x_errors;
 using x11::XErrorTrap;
+// Windows' X windows, for the GL binding and the menus.
+using x11::hwnd_from_xwindow;
+using x11::recreate_xwindow;
+using x11::xwindow;
+using x11::xwindow_format;
 
 // --- handles ---
 // Opaque handle tokens: a tag, a slot index and the slot's generation. A
@@ -116,22 +121,14 @@ enum HandleTag : unsigned {
 };
 
 // --- windows (core) ---
-::Window xwindow(HWND hwnd);          // 0 for a bad handle; also from a test's driver thread
-HWND hwnd_from_xwindow(::Window win); // null when the X window is not ours
-HWND top_level_of(HWND hwnd);         // itself for a top-level window; null for a bad handle
-bool is_mapped(HWND hwnd);
-// The visual, colormap and depth our window's X window was made with, known
-// without a round trip to the server; false for an X window that is not an HWND's.
-bool xwindow_format(::Window win, Visual** visual, Colormap* colormap, int* depth);
-// Re-creates a window that was never mapped with another visual (SetPixelFormat);
-// HWND and its HDC stay the same. Children, properties and state are carried over.
-bool recreate_xwindow(HWND hwnd, Visual* visual, int depth);
-HWND hwnd_from_dc(HDC hdc);                   // null for a bad handle; sets no error
+HWND top_level_of(HWND hwnd); // itself for a top-level window; null for a bad handle
+bool is_mapped(HWND hwnd);    // shown since creation or the last hide, and not taken away
+HWND hwnd_from_dc(HDC hdc);   // null for a bad handle; sets no error
 std::vector<HWND> child_windows(HWND parent); // direct children, in creation order
 
 // Called for each window just before its record goes (after WM_NCDESTROY),
 // so other parts can drop what they keep per window (pixel format, menu bar).
-// The X window still exists while the hooks run.
+// The window's surface still exists while the hooks run.
 using DestroyHook = void (*)(HWND);
 void add_destroy_hook(DestroyHook hook);
 

@@ -144,6 +144,21 @@ TEST_F(Lifecycle, ResizeByTheWindowManagerGivesSizeAndPaint) {
     EXPECT_EQ(rc.bottom, 220);
 }
 
+TEST_F(Lifecycle, TheServersReportOfAnEarlierRequestDoesNotUndoALaterOne) {
+    HWND frame = Create("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 10, 10, 200, 150);
+    Pump();
+    TraceOnly({WM_SIZE});
+    ASSERT_TRUE(MoveWindow(frame, 10, 10, 260, 170, FALSE));
+    ASSERT_TRUE(MoveWindow(frame, 10, 10, 300, 190, FALSE));
+    XSync(plat::x11::display(), False); // both sizes reported before either is read
+    Pump();
+    EXPECT_EQ(TakeTrace(), "frame:WM_SIZE frame:WM_SIZE"); // MoveWindow's own, nothing after
+    RECT rc;
+    GetClientRect(frame, &rc);
+    EXPECT_EQ(rc.right, 300);
+    EXPECT_EQ(rc.bottom, 190);
+}
+
 TEST_F(Lifecycle, DefaultPlacementGivesASensibleWindow) {
     HWND frame = Create("frame", WS_OVERLAPPEDWINDOW, nullptr, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT);

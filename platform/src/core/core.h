@@ -23,10 +23,6 @@ struct WndClass {
 
 struct Wnd {
     HWND self = nullptr;
-    ::Window xwin = 0;
-    Visual* visual = nullptr; // of xwin
-    int depth = 0;
-    Colormap colormap = 0; // created for a non-default visual; freed with the window
     std::shared_ptr<WndClass> cls;
     WNDPROC proc = nullptr;
     HWND parent = nullptr;      // WS_CHILD windows only
@@ -46,12 +42,11 @@ struct Wnd {
     Region update = nullptr; // client coordinates; null = empty
     bool erase = false;      // WM_ERASEBKGND due at the next BeginPaint
     bool ncDirty = false;    // the non-client strip wants WM_NCPAINT
-    bool mapped = false;     // XMapWindow was called since creation or the last unmap
-    bool everMapped = false;
+    bool mapped = false;     // its surface shown since creation or the last hide
     bool destroying = false;
-    bool xGone = false; // top-level: another client destroyed the X window (children with it)
-    GC gc = nullptr;    // for FillRect, made on first use
-    unsigned long configureSerial = 0; // of the last geometry request we made
+    bool surfaceLost =
+        false;       // top-level: another client destroyed its surface (children's with it)
+    GC gc = nullptr; // for FillRect, made on first use
 };
 
 // Window handles; a window's device context is the same slot under kTagDC.
@@ -64,23 +59,22 @@ bool is_top_level(const Wnd& w);
 bool is_shown(HWND hwnd);
 // Enabled and every ancestor enabled: only such windows take input.
 bool takes_input(HWND hwnd);
-// Client-area origin within the window's X window.
+// Client-area origin within the window's surface.
 inline int client_offset_y(const Wnd& w) {
     return w.menuBar;
 }
 int client_height(const Wnd& w);
-Colormap colormap_of(const Wnd& w); // its own, else the screen's default
 // All live windows, parents before children, in creation order.
 std::vector<HWND> all_windows();
 void all_windows(std::vector<HWND>& out); // the same into out, reusing its storage
 
-// X window bookkeeping (window.cpp).
-void map_xwindow(Wnd& w);
-void unmap_xwindow(Wnd& w);
+// Surfaces (window.cpp).
+void map_surface(Wnd& w);
+void unmap_surface(Wnd& w);
 void apply_geometry(HWND hwnd, int x, int y, int width, int height, bool repaint);
-// A size the server reports for a top-level window (the user or the window
-// manager resized it); older than our last request: ignored.
-void size_from_server(HWND hwnd, int width, int height, unsigned long serial);
+// A size the window system reports for a top-level window (the user or the
+// window manager resized it).
+void size_from_server(HWND hwnd, int width, int height);
 void destroy_all_windows();
 
 // Connection (connection.cpp).

@@ -2,8 +2,10 @@
 // Default message handling. The other parts' hooks (menu bar, dialogs) are
 // asked first; what none of them takes gets the classic default here.
 #include "core.h"
+#include "session.h"
 #include "utf8.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace plat::core {
@@ -40,11 +42,10 @@ LRESULT erase_background(HWND hwnd, const Wnd& w, WPARAM dc) {
 }
 
 // Without a menu part the strip is only cleared.
-void paint_strip(const Wnd& w) {
+void paint_strip(HWND hwnd, const Wnd& w) {
     if (w.menuBar <= 0)
         return;
-    XClearArea(display(), w.xwin, 0, 0, static_cast<unsigned>(std::max(1, w.width)),
-               static_cast<unsigned>(w.menuBar), False);
+    session().backend->clear_surface(hwnd, {0, 0, std::max(1, w.width), w.menuBar});
 }
 
 } // namespace
@@ -84,7 +85,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return erase_background(hwnd, *w, wParam);
     case WM_NCPAINT:
-        paint_strip(*w);
+        paint_strip(hwnd, *w);
         return 0;
     case WM_SETTEXT:
         return set_text(*w, lParam);

@@ -28,7 +28,7 @@ void on_expose(const InputEvent& e) {
 
 void on_configure(const InputEvent& e) {
     if (mapped_top_level(e.window))
-        size_from_server(e.window, e.width, e.height, e.serial);
+        size_from_server(e.window, e.width, e.height);
 }
 
 void on_map(const InputEvent& e) {
@@ -39,13 +39,13 @@ void on_map(const InputEvent& e) {
 // Another client destroyed one of our top-level windows, and its children's
 // with it. It closes as by its close box (a dialog is cancelled, the main
 // window ends the program), even when disabled under a dialog; until its
-// record goes nothing paints there or asks anything more of those X windows.
+// record goes nothing paints there or asks anything more of those surfaces.
 void on_destroy(const InputEvent& e) {
     HWND hwnd = e.window;
     Wnd* w = find(hwnd);
-    if (!w || w->parent || w->destroying || w->xGone)
+    if (!w || w->parent || w->destroying || w->surfaceLost)
         return; // our own DestroyWindow, or a child going with its parent
-    w->xGone = true;
+    w->surfaceLost = true;
     w->mapped = false;
     w->ncDirty = false;
     auto forget = [](auto&& self, HWND h) -> void {

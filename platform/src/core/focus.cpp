@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Keyboard focus, the active top-level window, mouse capture, and enabling.
 //
-// Focus is ours to keep: X only knows which top-level window has the input
-// focus; which window inside it gets the keys is recorded here. Capture is an
-// active X pointer grab on the capturing window, so the server itself sends
-// every pointer event there, also from outside it. During a button press the
-// server already holds an implicit grab on the pressed window; grabbing the
-// same window turns it into an active grab and keeps the events coming.
+// Focus is ours to keep: the window system only knows which top-level window
+// has the keyboard; which window inside it gets the keys is recorded here.
+// Capture is the backend's pointer grab on the capturing window.
 #include "core.h"
 #include "core/state.h"
 
@@ -18,12 +15,11 @@ State::Focus& focus_state() {
     return state().focus;
 }
 
-void request_x_focus(HWND topLevel) {
+void request_system_focus(HWND topLevel) {
     Wnd* w = find(topLevel);
     if (!w || !w->mapped)
-        return;      // done when the window is mapped (on_top_level_mapped)
-    XErrorTrap trap; // fails harmlessly while the window is not yet viewable
-    XSetInputFocus(display(), w->xwin, RevertToParent, CurrentTime);
+        return; // done when the window is mapped (on_top_level_mapped)
+    session().backend->give_focus(topLevel);
 }
 
 void set_active(HWND topLevel) {
@@ -60,7 +56,7 @@ void forget_focus_and_capture(HWND dying) {
         f.focus = nullptr;
     if (f.capture && (f.capture == dying || IsChild(dying, f.capture))) {
         f.capture = nullptr;
-        XUngrabPointer(display(), CurrentTime);
+        session().backend->release_pointer();
     }
     if (f.active == dying)
         f.active = nullptr;
@@ -70,12 +66,12 @@ void on_top_level_shown(HWND topLevel) {
     set_active(topLevel);
     if (!focus_inside(topLevel))
         SetFocus(topLevel);
-    request_x_focus(topLevel);
+    request_system_focus(topLevel);
 }
 
 void on_top_level_mapped(HWND topLevel) {
     if (focus_state().active == topLevel)
-        request_x_focus(topLevel);
+        request_system_focus(topLevel);
 }
 
 // The last shown enabled top-level window that hwnd owns (its modal dialog), or null.
@@ -92,7 +88,7 @@ void on_focus_in(HWND topLevel) {
     // modal dialog (a click on it); they belong to the dialog.
     if (!takes_input(topLevel)) {
         if (HWND dialog = enabled_owned(topLevel)) {
-            request_x_focus(dialog);
+            request_system_focus(dialog);
             return;
         }
     }
@@ -151,7 +147,7 @@ HWND SetFocus(HWND hwnd) {
         f.activating = true;
         set_active(top);
         f.activating = false;
-        request_x_focus(top);
+        request_system_focus(top);
         if (!find(hwnd))
             return nullptr;
     }
@@ -183,15 +179,10 @@ HWND SetCapture(HWND hwnd) {
     if (!w)
         return nullptr;
     HWND old = capture_window();
-    // The capture is recorded only once X has granted the grab: a window that
-    // is not viewable, or a pointer another client holds, keeps things as they were.
-    XErrorTrap trap;
-    int status = XGrabPointer(display(), w->xwin, False,
-                              ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                              GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    if (trap.finish() != 0 || status != GrabSuccess) {
-        SetLastError(status == AlreadyGrabbed || status == GrabFrozen ? ERROR_ACCESS_DENIED
-                                                                      : ERROR_INVALID_OPERATION);
+    // The capture is recorded only once the grab is granted: a window that is
+    // not viewable, or a pointer another client holds, keeps things as they were.
+    if (DWORD error = session().backend->grab_pointer(hwnd)) {
+        SetLastError(error);
         return nullptr;
     }
     focus_state().capture = hwnd;
@@ -205,8 +196,8 @@ BOOL ReleaseCapture() {
     if (!old)
         return TRUE;
     focus_state().capture = nullptr;
-    XUngrabPointer(display(), CurrentTime);
-    XFlush(display());
+    session().backend->release_pointer();
+    session().backend->flush();
     SendMessage(old, WM_CAPTURECHANGED, 0, 0);
     return TRUE;
 }

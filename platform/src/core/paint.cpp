@@ -311,9 +311,10 @@ int FillRect(HDC hdc, LPCRECT rect, HBRUSH brush) {
         return 1;
     Display* d = display();
     if (!w->gc)
-        w->gc = XCreateGC(d, w->xwin, 0, nullptr);
-    XSetForeground(d, w->gc, pixel_for_colorref(w->visual, colormap_of(*w), color));
-    XFillRectangle(d, w->xwin, w->gc, static_cast<int>(left),
+        w->gc = XCreateGC(d, xwindow(hwnd), 0, nullptr);
+    XSetForeground(d, w->gc,
+                   pixel_for_colorref(x11::visual_of(hwnd), x11::colormap_of(hwnd), color));
+    XFillRectangle(d, xwindow(hwnd), w->gc, static_cast<int>(left),
                    static_cast<int>(top) + client_offset_y(*w), static_cast<unsigned>(right - left),
                    static_cast<unsigned>(bottom - top));
     return 1;

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <deque>
 #include <map>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,7 +21,6 @@ struct State : PartState {
 
     struct Windows { // window.cpp
         WindowTable table;
-        std::unordered_map<::Window, HWND> byXwin;
         int placed = 0; // top-level windows placed by default, for cascading
     } windows;
 

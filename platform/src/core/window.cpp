@@ -7,11 +7,8 @@
 #include "core/state.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
-#include <optional>
 #include <strings.h>
-#include <unordered_map>
 
 namespace plat::core {
 
@@ -37,110 +34,19 @@ std::shared_ptr<WndClass> find_class(LPCSTR name) {
     return nullptr;
 }
 
-long x_event_mask(bool topLevel) {
-    long mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
-                ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    if (topLevel)
-        mask |= FocusChangeMask;
-    return mask;
+Backend& backend() {
+    return *session().backend;
 }
 
-COLORREF class_background(const Wnd& w);
-
-// A colormap for a window whose visual is not the screen's default. A
-// DirectColor one starts with every cell black: it gets a linear ramp, so the
-// pixel values OpenGL and the masks make show the colours they mean.
-Colormap own_colormap(Visual* visual) {
-    Display* d = display();
-    ::Window root = RootWindow(d, screen());
-    if (visual->c_class != DirectColor)
-        return XCreateColormap(d, root, visual, AllocNone);
-    Colormap colormap = XCreateColormap(d, root, visual, AllocAll);
-    std::vector<XColor> ramp(static_cast<size_t>(visual->map_entries));
-    auto lowest_bit = [](unsigned long mask) { return mask & (~mask + 1); };
-    unsigned long r = lowest_bit(visual->red_mask), g = lowest_bit(visual->green_mask),
-                  b = lowest_bit(visual->blue_mask);
-    for (size_t i = 0; i < ramp.size(); ++i) {
-        auto level =
-            static_cast<unsigned short>(ramp.size() > 1 ? i * 65535 / (ramp.size() - 1) : 65535);
-        ramp[i].pixel = i * r | i * g | i * b;
-        ramp[i].red = ramp[i].green = ramp[i].blue = level;
-        ramp[i].flags = DoRed | DoGreen | DoBlue;
-    }
-    XStoreColors(d, colormap, ramp.data(), static_cast<int>(ramp.size()));
-    return colormap;
+COLORREF class_background(const Wnd& w) {
+    COLORREF color = GetSysColor(COLOR_BTNFACE);
+    if (HBRUSH b = w.cls->wc.hbrBackground)
+        brush_color(b, &color);
+    return color;
 }
 
-// Window managers install the colormaps a top-level window lists in
-// WM_COLORMAP_WINDOWS; without the list a child with a colormap of its own
-// (an OpenGL view on another visual) shows through the top-level window's.
-void list_colormap_windows(HWND topLevel) {
-    Wnd* top = find(topLevel);
-    if (!top)
-        return;
-    std::vector<::Window> listed;
-    auto collect = [&](auto&& self, HWND h) -> void {
-        Wnd* x = find(h);
-        if (!x)
-            return;
-        for (HWND c : x->children) {
-            if (Wnd* cw = find(c); cw && cw->colormap)
-                listed.push_back(cw->xwin);
-            self(self, c);
-        }
-    };
-    collect(collect, topLevel);
-    Display* d = display();
-    if (listed.empty()) {
-        XDeleteProperty(d, top->xwin, x11::atoms().WM_COLORMAP_WINDOWS);
-        return;
-    }
-    listed.push_back(top->xwin);
-    XSetWMColormapWindows(d, top->xwin, listed.data(), static_cast<int>(listed.size()));
-}
-
-// Creates w's X window under parentX with the given visual. Child windows
-// get no background, so the server never clears them before the program
-// paints (no flicker on resize); top-level windows show the class background.
-bool create_xwindow(Wnd& w, ::Window parentX, int x, int y, Visual* visual, int depth) {
-    Display* d = display();
-    XSetWindowAttributes attrs{};
-    unsigned long mask = CWEventMask | CWBorderPixel | CWColormap;
-    attrs.event_mask = x_event_mask(!w.parent);
-    attrs.border_pixel = 0;
-    Colormap colormap = 0;
-    if (visual == DefaultVisual(d, screen())) {
-        attrs.colormap = DefaultColormap(d, screen());
-    } else {
-        colormap = own_colormap(visual);
-        attrs.colormap = colormap;
-    }
-    if (w.parent) {
-        attrs.background_pixmap = None;
-        mask |= CWBackPixmap;
-    } else {
-        attrs.background_pixel = pixel_for_colorref(visual, attrs.colormap, class_background(w));
-        mask |= CWBackPixel;
-    }
-    XErrorTrap trap;
-    ::Window xwin = XCreateWindow(d, parentX, x, y, static_cast<unsigned>(std::max(1, w.width)),
-                                  static_cast<unsigned>(std::max(1, w.height)), 0, depth,
-                                  InputOutput, visual, mask, &attrs);
-    if (int code = trap.finish()) {
-        if (colormap)
-            XFreeColormap(d, colormap);
-        SetLastError(last_error_from_x(code));
-        return false;
-    }
-    w.xwin = xwin;
-    w.visual = visual;
-    w.depth = depth;
-    w.colormap = colormap;
-    return true;
-}
-
-// Where w's X window sits inside its parent's X window.
-void x_position(const Wnd& w, int* x, int* y) {
+// Where w's surface sits inside its parent's surface.
+void surface_position(const Wnd& w, int* x, int* y) {
     *x = w.x;
     *y = w.y;
     if (Wnd* p = find(w.parent))
@@ -184,19 +90,19 @@ void clear_update_tree(HWND hwnd) {
 
 // Sends WM_DESTROY to hwnd, then destroys its children, then sends
 // WM_NCDESTROY: every child's record is gone before its parent's. Only the
-// outermost X window is destroyed, which takes the children's with it.
+// outermost surface is taken down, which takes the children's with it.
 void destroy_tree(HWND hwnd, bool outermost) {
     Wnd* w = find(hwnd);
     if (!w || w->destroying)
         return;
     w->destroying = true;
-    // Whatever the handlers and hooks still ask of X windows that another
+    // Whatever the handlers and hooks still ask of surfaces that another
     // client destroyed fails here, quietly.
-    std::optional<XErrorTrap> goneTrap;
-    if (outermost && w->xGone)
-        goneTrap.emplace();
+    std::unique_ptr<QuietScope> quiet;
+    if (outermost && w->surfaceLost)
+        quiet = backend().quiet();
     if (outermost && w->mapped)
-        unmap_xwindow(*w);
+        unmap_surface(*w);
     forget_focus_and_capture(hwnd);
     SendMessage(hwnd, WM_DESTROY, 0, 0);
     // Handlers may create or destroy children meanwhile; go on until none is left.
@@ -214,13 +120,8 @@ void destroy_tree(HWND hwnd, bool outermost) {
     forget_focus_and_capture(hwnd);
     if (Wnd* p = find(w->parent))
         std::erase(p->children, hwnd);
-    state().windows.byXwin.erase(w->xwin);
     --w->cls->windows;
-    Display* d = display();
-    if (outermost && !w->xGone)
-        XDestroyWindow(d, w->xwin);
-    if (w->colormap)
-        XFreeColormap(d, w->colormap);
+    backend().destroy_surface(hwnd, outermost);
     state().windows.table.remove(hwnd);
 }
 
@@ -233,32 +134,9 @@ BYTE* extra_slot(Wnd& w, int index) {
     return w.extra.data() + index;
 }
 
-// Every property of one X window onto another (names, protocols, an icon
-// another part set, ...).
-void copy_properties(::Window from, ::Window to) {
-    Display* d = display();
-    int count = 0;
-    Atom* names = XListProperties(d, from, &count);
-    for (int i = 0; i < count; ++i) {
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, from, names[i], 0, LONG_MAX / 4, False, AnyPropertyType, &type,
-                               &format, &items, &after, &data) == Success &&
-            type != None)
-            XChangeProperty(d, to, names[i], type, format, PropModeReplace, data,
-                            static_cast<int>(items));
-        if (data)
-            XFree(data);
-    }
-    if (names)
-        XFree(names);
-}
-
 void place_default(Wnd& w, bool defaultPos, bool defaultSize) {
-    Display* d = display();
-    int sw = DisplayWidth(d, screen()), sh = DisplayHeight(d, screen());
+    SIZE screen = backend().screen_size();
+    int sw = screen.cx, sh = screen.cy;
     if (defaultSize) {
         w.width = std::min(kDefaultWidth, sw * 3 / 4);
         w.height = std::min(kDefaultHeight, sh * 3 / 4);
@@ -290,7 +168,7 @@ bool is_top_level(const Wnd& w) {
 
 bool is_shown(HWND hwnd) {
     for (Wnd* w = find(hwnd); w; w = find(w->parent))
-        if (!(w->style & WS_VISIBLE) || w->xGone)
+        if (!(w->style & WS_VISIBLE) || w->surfaceLost)
             return false;
     return find(hwnd) != nullptr;
 }
@@ -300,10 +178,6 @@ bool takes_input(HWND hwnd) {
         if ((w->style & WS_DISABLED) || w->destroying)
             return false;
     return find(hwnd) != nullptr;
-}
-
-Colormap colormap_of(const Wnd& w) {
-    return w.colormap ? w.colormap : DefaultColormap(display(), screen());
 }
 
 int client_height(const Wnd& w) {
@@ -331,15 +205,19 @@ std::vector<HWND> all_windows() {
     return out;
 }
 
-void map_xwindow(Wnd& w) {
-    XMapWindow(display(), w.xwin);
+void map_surface(Wnd& w) {
+    backend().show_surface(w.self, true);
     w.mapped = true;
-    w.everMapped = true;
 }
 
-void unmap_xwindow(Wnd& w) {
-    XUnmapWindow(display(), w.xwin);
+void unmap_surface(Wnd& w) {
+    backend().show_surface(w.self, false);
     w.mapped = false;
+}
+
+void surface_remade(HWND hwnd) {
+    if (Wnd* w = find(hwnd))
+        release_gc(*w);
 }
 
 void destroy_all_windows() {
@@ -362,10 +240,8 @@ void apply_geometry(HWND hwnd, int x, int y, int width, int height, bool repaint
     w->height = height;
     if (moved || sized) {
         int xx, xy;
-        x_position(*w, &xx, &xy);
-        w->configureSerial = NextRequest(display());
-        XMoveResizeWindow(display(), w->xwin, xx, xy, static_cast<unsigned>(std::max(1, width)),
-                          static_cast<unsigned>(std::max(1, height)));
+        surface_position(*w, &xx, &xy);
+        backend().place_surface(hwnd, {xx, xy, xx + width, xy + height});
     }
     if (sized) {
         send_size(hwnd);
@@ -377,28 +253,15 @@ void apply_geometry(HWND hwnd, int x, int y, int width, int height, bool repaint
         send_move(hwnd);
 }
 
-void size_from_server(HWND hwnd, int width, int height, unsigned long serial) {
+void size_from_server(HWND hwnd, int width, int height) {
     Wnd* w = find(hwnd);
-    if (!w || serial < w->configureSerial)
-        return; // an older configuration than the one last asked for
-    if (width == w->width && height == w->height)
+    if (!w || (width == w->width && height == w->height))
         return;
     w->width = width;
     w->height = height;
     send_size(hwnd);
     invalidate_tree(hwnd);
 }
-
-namespace {
-
-COLORREF class_background(const Wnd& w) {
-    COLORREF color = GetSysColor(COLOR_BTNFACE);
-    if (HBRUSH b = w.cls->wc.hbrBackground)
-        brush_color(b, &color);
-    return color;
-}
-
-} // namespace
 
 } // namespace plat::core
 
@@ -415,71 +278,9 @@ HWND top_level_of(HWND hwnd) {
     return w ? hwnd : nullptr;
 }
 
-::Window xwindow(HWND hwnd) {
-    // The one call made from another thread: the ui tests' driver threads
-    // look up where a window is on the screen while this thread pumps.
-    Session* s = open_session();
-    Wnd* w = s ? s->state<State>().windows.table.get(hwnd) : nullptr;
-    return w ? w->xwin : 0;
-}
-
-HWND hwnd_from_xwindow(::Window win) {
-    State* s = state_if_open();
-    if (!s)
-        return nullptr;
-    auto it = s->windows.byXwin.find(win);
-    return it == s->windows.byXwin.end() ? nullptr : it->second;
-}
-
-bool xwindow_format(::Window win, Visual** visual, Colormap* colormap, int* depth) {
-    Wnd* w = find(hwnd_from_xwindow(win));
-    if (!w || !w->visual)
-        return false;
-    *visual = w->visual;
-    *colormap = w->colormap ? w->colormap : DefaultColormap(display(), screen());
-    *depth = w->depth;
-    return true;
-}
-
 bool is_mapped(HWND hwnd) {
     Wnd* w = find(hwnd);
     return w && w->mapped;
-}
-
-bool recreate_xwindow(HWND hwnd, Visual* visual, int depth) {
-    Wnd* w = checked(hwnd);
-    if (!w)
-        return false;
-    if (w->everMapped || !visual) {
-        SetLastError(ERROR_INVALID_OPERATION);
-        return false;
-    }
-    Display* d = display();
-    Wnd* parent = find(w->parent);
-    ::Window parentX = parent ? parent->xwin : RootWindow(d, screen());
-    ::Window oldX = w->xwin;
-    Colormap oldColormap = w->colormap;
-    int x, y;
-    x_position(*w, &x, &y);
-    if (!create_xwindow(*w, parentX, x, y, visual, depth))
-        return false;
-    release_gc(*w);
-    for (HWND c : w->children) {
-        Wnd* cw = find(c);
-        if (!cw)
-            continue;
-        int cx, cy;
-        x_position(*cw, &cx, &cy);
-        XReparentWindow(d, cw->xwin, w->xwin, cx, cy);
-    }
-    state().windows.byXwin.erase(oldX);
-    state().windows.byXwin[w->xwin] = hwnd;
-    copy_properties(oldX, w->xwin);
-    XDestroyWindow(d, oldX);
-    if (oldColormap)
-        XFreeColormap(d, oldColormap);
-    list_colormap_windows(top_level_of(hwnd));
-    return true;
 }
 
 std::vector<HWND> child_windows(HWND parent) {
@@ -502,8 +303,8 @@ void set_menu_bar_height(HWND topLevel, int pixels) {
         if (!cw)
             continue;
         int cx, cy;
-        x_position(*cw, &cx, &cy);
-        XMoveWindow(display(), cw->xwin, cx, cy);
+        surface_position(*cw, &cx, &cy);
+        backend().move_surface(c, {cx, cy});
     }
     send_size(topLevel);
     invalidate_tree(topLevel);
@@ -564,8 +365,7 @@ BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID param) {
-    Display* d = display();
-    if (!d) {
+    if (!open_session()) {
         SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
         return nullptr;
     }
@@ -613,17 +413,24 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (!child)
         place_default(init, defaultPos, defaultSize);
 
+    SurfaceDescription surface;
+    surface.parent = child ? parent : nullptr;
     int xx, xy;
-    x_position(init, &xx, &xy);
-    ::Window parentX = child ? parentW->xwin : RootWindow(d, screen());
-    if (!create_xwindow(init, parentX, xx, xy, DefaultVisual(d, screen()),
-                        DefaultDepth(d, screen())))
-        return nullptr;
+    surface_position(init, &xx, &xy);
+    surface.placed = {xx, xy, xx + init.width, xy + init.height};
+    surface.style = style;
+    surface.exStyle = exStyle;
+    surface.background = class_background(init);
+    surface.dialog = (style & DS_MODALFRAME) || (exStyle & WS_EX_DLGMODALFRAME);
 
+    // The backend keeps its surface under the handle, so the handle comes first.
     HWND hwnd = state().windows.table.add<HWND>(std::move(record));
+    if (!backend().create_surface(hwnd, surface)) {
+        state().windows.table.remove(hwnd);
+        return nullptr;
+    }
     Wnd* w = find(hwnd);
     w->self = hwnd;
-    state().windows.byXwin[w->xwin] = hwnd;
     ++cls->windows;
     if (child) // an owned top-level window is not its owner's child
         parentW->children.push_back(hwnd);
@@ -664,7 +471,7 @@ BOOL DestroyWindow(HWND hwnd) {
     for (HWND h : owned)
         DestroyWindow(h);
     destroy_tree(hwnd, true);
-    XFlush(display());
+    backend().flush();
     return TRUE;
 }
 
@@ -703,10 +510,10 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
         if (!(w = find(hwnd)))
             return TRUE;
         w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-        unmap_xwindow(*w);
+        unmap_surface(*w);
         clear_update_tree(hwnd);
         forget_focus_and_capture(hwnd);
-        XFlush(display());
+        backend().flush();
         return TRUE;
     }
     if (!w->parent)
@@ -716,14 +523,14 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
         if (!(w = find(hwnd)))
             return FALSE;
         w->style |= WS_VISIBLE;
-        map_xwindow(*w);
+        map_surface(*w);
         invalidate_tree(hwnd);
     }
     bool activate =
         cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWMINIMIZED && cmdShow != SW_MINIMIZE;
     if (!w->parent && activate)
         on_top_level_shown(hwnd);
-    XFlush(display());
+    backend().flush();
     return wasVisible ? TRUE : FALSE;
 }
 
@@ -764,18 +571,12 @@ BOOL ClientToScreen(HWND hwnd, POINT* pt) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Display* d = display();
-    int sx = 0, sy = 0;
-    ::Window unused;
-    XErrorTrap trap;
-    if (!XTranslateCoordinates(d, w->xwin, RootWindow(d, screen()), pt->x,
-                               pt->y + client_offset_y(*w), &sx, &sy, &unused) ||
-        trap.finish()) {
+    POINT onScreen{pt->x, pt->y + client_offset_y(*w)};
+    if (!backend().to_screen(hwnd, &onScreen)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    pt->x = sx;
-    pt->y = sy;
+    *pt = onScreen;
     return TRUE;
 }
 
@@ -824,7 +625,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
         ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
     else if (flags & SWP_HIDEWINDOW)
         ShowWindow(hwnd, SW_HIDE);
-    XFlush(display());
+    backend().flush();
     return TRUE;
 }
 
@@ -832,7 +633,7 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     if (!checked(hwnd))
         return FALSE;
     apply_geometry(hwnd, x, y, width, height, repaint);
-    XFlush(display());
+    backend().flush();
     return TRUE;
 }
 
@@ -920,7 +721,7 @@ std::intptr_t SetWindowLongPtr(HWND hwnd, int index, std::intptr_t value) {
 }
 
 void PlatformCloseDisplay() {
-    if (!display())
+    if (!open_session())
         return;
     destroy_all_windows();
     // X reuses window ids on a new connection: nothing of this one (queued,

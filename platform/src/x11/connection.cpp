@@ -47,6 +47,10 @@ Connection& connection() {
     return *g_connection;
 }
 
+Connection* connection_if_open() {
+    return g_connection;
+}
+
 // Every X error lands here. An error of our connection goes to the innermost
 // trap that was alive when the failing request was made; errors no trap claims
 // are counted (and told in debug builds), never fatal.

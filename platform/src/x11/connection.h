@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace plat::x11 {
 
@@ -31,7 +32,20 @@ public:
     bool frame_of(HWND window, RECT* frame) override;
     FrameExtents frame_extents_before_mapping(HWND window) override;
 
-    // --- surfaces ---
+    // --- surfaces --- (surfaces.cpp)
+    bool create_surface(HWND window, const SurfaceDescription& surface) override;
+    void destroy_surface(HWND window, bool outermost) override;
+    std::unique_ptr<QuietScope> quiet() override;
+    void show_surface(HWND window, bool shown) override;
+    void place_surface(HWND window, const RECT& placed) override;
+    void move_surface(HWND window, POINT to) override;
+    void clear_surface(HWND window, const RECT& area) override;
+    bool to_screen(HWND window, POINT* point) override;
+    SIZE screen_size() override;
+    void flush() override;
+    void give_focus(HWND topLevel) override; // focus.cpp
+    DWORD grab_pointer(HWND window) override;
+    void release_pointer() override;
 
     // --- the GL binding --- (glx_formats.cpp: the formats; glx_binding.cpp: the rest)
     bool gl_available() override;
@@ -80,6 +94,25 @@ public:
 
     // --- surfaces' state ---
 
+    // A window's X window and what it was made with.
+    struct Surface {
+        ::Window xwin = 0;
+        Visual* visual = nullptr;
+        int depth = 0;
+        Colormap colormap = 0;   // made for a visual other than the default; freed with it
+        HWND parent = nullptr;   // a child window's, whose X window holds this one
+        COLORREF background = 0; // top-level windows: the class background
+        // Where it was last put in its parent's X window (or on the screen), and
+        // its size as last asked for or reported.
+        int x = 0, y = 0, width = 1, height = 1;
+        unsigned long configureSerial = 0; // of the last geometry request
+        bool everMapped = false;
+        bool gone = false; // another client destroyed it
+    };
+    std::unordered_map<HWND, Surface> surfaces;
+    std::unordered_map<::Window, HWND> byXwin;
+    Surface* surface(HWND window); // null for a window without one
+
     // --- the GL binding's state ---
     // The GLX configs that are pixel formats and what has been read of them
     // (glx_formats.cpp); read on first use, dropped before the display closes.
@@ -90,7 +123,10 @@ public:
     // --- menus' state ---
 };
 
-// The open connection; debug builds check the layer's one thread, as session() does.
+// The open connection; debug builds check the layer's one thread. The X11
+// backend's files reach their shared state through it.
 Connection& connection();
+// The same without the check, or null (Xlib's handlers, a test's driver thread).
+Connection* connection_if_open();
 
 } // namespace plat::x11

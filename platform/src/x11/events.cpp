@@ -54,15 +54,24 @@ void on_expose(const XExposeEvent& e) {
 
 void on_configure(const XConfigureEvent& e) {
     InputEvent r = record(InputEvent::kConfigure, e.window);
+    if (Connection::Surface* s = connection().surface(r.window)) {
+        if (e.serial < s->configureSerial)
+            return; // an older configuration than the one last asked for
+        s->width = e.width;
+        s->height = e.height;
+    }
     r.width = e.width;
     r.height = e.height;
-    r.serial = e.serial;
     core::handle_input(r);
 }
 
 void on_destroy(const XDestroyWindowEvent& e) {
-    if (e.event == e.window) // not the parent's copy
-        core::handle_input(record(InputEvent::kDestroyed, e.window));
+    if (e.event != e.window) // the parent's copy
+        return;
+    InputEvent r = record(InputEvent::kDestroyed, e.window);
+    if (Connection::Surface* s = connection().surface(r.window))
+        s->gone = true;
+    core::handle_input(r);
 }
 
 void on_button(const XButtonEvent& e) {

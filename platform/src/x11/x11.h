@@ -81,4 +81,16 @@ int unexpected_x_errors();               // errors no trap claimed, since the di
 KeySym key_symbol(const XKeyEvent& event);
 keys::KeyRecord key_record(const XKeyEvent& event); // what the core reads from a key
 
+// Windows' X windows (surfaces.cpp).
+::Window xwindow(HWND hwnd);          // 0 for a bad handle; also from a test's driver thread
+HWND hwnd_from_xwindow(::Window win); // null when the X window is not ours
+// The visual, colormap and depth our window's X window was made with, known
+// without a round trip to the server; false for an X window that is not an HWND's.
+bool xwindow_format(::Window win, Visual** visual, Colormap* colormap, int* depth);
+Visual* visual_of(HWND hwnd);    // null for a bad handle
+Colormap colormap_of(HWND hwnd); // its own, else the screen's default
+// Re-creates a window that was never mapped with another visual (SetPixelFormat);
+// HWND and its HDC stay the same. Children, properties and state are carried over.
+bool recreate_xwindow(HWND hwnd, Visual* visual, int depth);
+
 } // namespace plat::x11
