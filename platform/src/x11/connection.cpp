@@ -23,13 +23,6 @@ namespace {
 // other threads, so they make no thread check).
 Connection* g_connection = nullptr;
 
-// The open connection, checked as session() is: debug builds assert the
-// layer's one thread.
-Connection& connection() {
-    (void)session();
-    return *g_connection;
-}
-
 // Xlib calls this when the connection breaks. Whatever state the program is
 // in, it cannot go on: one line, status 1, and no static destructors, which
 // would talk to the dead connection again.
@@ -82,6 +75,11 @@ int record_x_error(Display* dpy, XErrorEvent* event) {
                  event->resourceid);
 #endif
     return 0;
+}
+
+Connection& connection() {
+    (void)session();
+    return *g_connection;
 }
 
 Display* display() {
@@ -196,6 +194,10 @@ void Connection::wait() {
         if (poll(&pfd, 1, -1) < 0 && errno != EINTR)
             return;
     }
+}
+
+void Connection::flush() {
+    XFlush(display);
 }
 
 } // namespace plat::x11

@@ -81,4 +81,13 @@ int unexpected_x_errors();               // errors no trap claimed, since the di
 KeySym key_symbol(const XKeyEvent& event);
 keys::KeyRecord key_record(const XKeyEvent& event); // what the core reads from a key
 
+// The X window of an open menu popup, which the painter draws on; 0 for none.
+::Window popup_xwindow(PopupId popup);
+
+// Every X event goes to these first, as it is read, before it becomes a
+// record; true = consumed. For tests that answer X requests of their own (a
+// paint probe) or watch events of windows that are not ours.
+using XEventHook = bool (*)(XEvent& event);
+void add_xevent_hook(XEventHook hook);
+
 } // namespace plat::x11
