@@ -18,6 +18,7 @@ struct KeyRecord {
     unsigned scanCode = 0;   // the evdev code (an X keycode less 8)
     bool alt = false;        // held before this key, as X's event state says
     bool ctrl = false;
+    bool shift = false;
 
     bool operator==(const KeyRecord&) const = default;
 };

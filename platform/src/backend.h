@@ -5,6 +5,7 @@
 // neutral files; see docs/wayland.md for the whole table.
 #pragma once
 
+#include "input.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -68,10 +69,11 @@ public:
     // the backend reports and ends the process for). Sends what is buffered
     // first, so a request the caller waits on the answer to is out.
     virtual void wait() = 0;
+    // Sends what is buffered, without waiting: what was drawn shows.
+    virtual void flush() = 0;
 
-    // Reads what has arrived, without blocking, and hands it to the core as
-    // input records (input.h). Input read while earlier input waits in the
-    // queue is held back (core::input_goes_now), unless `allInput`.
+    // Reads what has arrived, without blocking, and hands each record to
+    // core::take_input (input.h) with `allInput`, as it reads it.
     virtual void read_events(bool allInput) = 0;
 
     // Window properties of a top-level window (its surface exists).
@@ -121,7 +123,6 @@ public:
     // ERROR_SUCCESS, else why not (another client holds the pointer: access denied).
     virtual DWORD grab_pointer(HWND window) = 0;
     virtual void release_pointer() = 0;
-    virtual void flush() = 0; // sends what is buffered
 
     // --- the GL binding: formats, drawables, contexts, swap (gl/) ---
     // The binding keeps which context is current and each window's drawable;
@@ -167,6 +168,21 @@ public:
     // --- 2D: update regions presented, fills, colours, the painter (core/paint.cpp, ui/) ---
 
     // --- menus: popups and the input they take (ui/menu*.cpp) ---
+
+    // While a menu of the frame is open the pointer is the menu's: records
+    // come from whichever surface of ours it is over, and from elsewhere as
+    // the frame's. False where the window system refuses; released once the
+    // menu closes (a no-op when nothing is held).
+    virtual bool grab_pointer_for_menu(HWND frame) = 0;
+    virtual void release_menu_grab() = 0;
+    // A popup of `size` over everything, at `at` in the frame's surface (its
+    // menu strip included), shown in `background` until it is drawn. The
+    // backend may move it to keep it on the screen: `placed` is where it
+    // went, in the frame's surface. Its input comes as records with its id;
+    // 0 when it cannot be made.
+    virtual PopupId open_popup(HWND frame, POINT at, SIZE size, COLORREF background,
+                               RECT* placed) = 0;
+    virtual void close_popup(PopupId popup) = 0; // 0 or a closed one: nothing
 };
 
 // Opens the X display named by $DISPLAY, or says on stderr why not

@@ -29,10 +29,14 @@ enum PointerButton : int {
     kWheelDown = 5,
 };
 
+// A menu popup's surface, as the backend numbers it (a popup is not a
+// window of the layer's); 0: none.
+using PopupId = std::uint32_t;
+
 struct PointerInput {
     bool press = false;       // kButton: pressed, else released
     int button = 0;           // kButton: a PointerButton (others are ignored)
-    int x = 0, y = 0;         // in the window's surface, its menu strip included
+    int x = 0, y = 0;         // in the surface, a window's menu strip included
     int rootX = 0, rootY = 0; // on the screen
     unsigned held = 0;        // HeldInput bits
 };
@@ -53,6 +57,7 @@ struct InputEvent {
     };
     Kind kind = kExpose;
     HWND window = nullptr; // where it happened; null when the surface is not a window's
+    PopupId popup = 0;     // or the menu popup it happened in (window null)
     RECT area{};
     int width = 0, height = 0;
     DWORD time = 0; // kButton, kMotion, kKey: the window system's, in milliseconds
@@ -61,12 +66,13 @@ struct InputEvent {
 };
 
 namespace core {
-// Makes messages of a record (core/events.cpp).
+// A record as the backend reads it (core/events.cpp). Input (keys, buttons,
+// motion) is handled only once the input before it has left the queue, or,
+// for a motion, when it may replace the move that waits last; until then it
+// is held, in order, unless `allInput`. Other records are handled at once.
+void take_input(const InputEvent& event, bool allInput);
+// Offers a record to the input hooks (the menu), then makes messages of it.
 void handle_input(const InputEvent& event);
-// Whether input read now may be handled at once: only once the input before
-// it has left the queue, or, for a motion, when it may replace the move that
-// waits last. A backend holds it back otherwise, in order.
-bool input_goes_now(bool motion, bool allInput);
 // The backend made the window's surface again (another visual): what the
 // core made for the old one goes (core/window.cpp).
 void surface_remade(HWND window);

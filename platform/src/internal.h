@@ -4,6 +4,7 @@
 // are written down in platform/README.md.
 #pragma once
 
+#include "input.h"
 #include "platform/platform.h"
 #include "x11/x11.h"
 
@@ -19,8 +20,10 @@ namespace plat {
 const char* program_name(); // as given to PlatformOpenDisplay; "" before
 // The X11 backend's connection, atoms and error traps, for the files that
 // still make X requests themselves; each goes as its code moves into x11/.
+using x11::add_xevent_hook;
 using x11::display;
 using x11::last_error_from_x;
+using x11::popup_xwindow;
 using x11::screen;
 using x11::unexpected_x_errors;
 using x11::XErrorTrap;
@@ -29,6 +32,7 @@ using x11::hwnd_from_xwindow;
 using x11::recreate_xwindow;
 using x11::xwindow;
 using x11::xwindow_format;
+using x11::XEventHook;
 
 // --- handles ---
 // Opaque handle tokens: a tag, a slot index and the slot's generation. A
@@ -151,10 +155,11 @@ int menu_bar_height(HWND topLevel);
 using DefProcHook = bool (*)(HWND, UINT, WPARAM, LPARAM, LRESULT*);
 void add_defproc_hook(DefProcHook hook);
 
-// Every X event goes to these first, before the core translates it (popup
-// menus are X windows that are not HWNDs); true = consumed.
-using XEventHook = bool (*)(XEvent& event);
-void add_xevent_hook(XEventHook hook);
+// Every input record goes to these first, before the core makes messages of
+// it (the open menu takes the pointer and keys, and its popups are no
+// windows); true = consumed. Hooks may be added from static initialisers.
+using InputHook = bool (*)(const InputEvent& event);
+void add_input_hook(InputHook hook);
 
 // The seam part registers its check here; unset, no call is made to fail.
 using SeamGate = bool (*)(SeamCall call);

@@ -149,6 +149,8 @@ keys::KeyRecord Keymap::key(std::uint32_t evdevCode, bool press) const {
     r.text = key_text(state_, code);
     r.alt = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
     r.ctrl = xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
+    r.shift =
+        xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0;
     xkb_mod_index_t ctrl = xkb_keymap_mod_get_index(keymap_, XKB_MOD_NAME_CTRL);
     if (r.ctrl && xkb_state_mod_index_is_consumed(state_, code, ctrl) <= 0)
         apply_control(keymap_, state_, code, r);

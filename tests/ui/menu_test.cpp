@@ -195,6 +195,15 @@ TEST(Menu, MouseChoosesCommandsAndCloses) {
                  x.click(p.item(*help, 0).x, p.item(*help, 0).y);
          },
          {ID_APP_ABOUT}},
+        // Just under the strip the pointer is over the view, not over File.
+        {"click Help, move into the view under File, click About",
+         [&](testsupport::XDriver& x, const Places& p) {
+             if (auto help = clickTitle(x, p, 1)) {
+                 x.moveTo(p.titles[0].x, p.frame.y + 2 * (p.titles[0].y - p.frame.y) + 4);
+                 x.click(p.item(*help, 0).x, p.item(*help, 0).y);
+             }
+         },
+         {ID_APP_ABOUT}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -112,6 +112,8 @@ HWND capture_window();
 // Without blocking. Input read while earlier input waits in the queue is
 // held back, unless `allInput`.
 void process_pending_events(bool allInput);
+// The held input that may go now, in order (held_input.cpp).
+void hand_over_held(bool allInput);
 void wait_for_events(); // blocks until an event arrives
 POINT last_pointer();   // screen position of the last pointer event
 

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Input records into messages: a short dispatcher and one small function per
-// kind of record. A record of a surface that is not a window's is dropped.
+// kind of record, after the input hooks (the menu) have had it. A record of
+// a surface that is not a window's is dropped.
 #include "core.h"
 #include "core/state.h"
 #include "input.h"
 
+#include <vector>
+
 namespace plat::core {
 
 namespace {
+
+constinit std::vector<InputHook> g_inputHooks; // filled by other parts' static initialisers
 
 bool mapped_top_level(HWND hwnd) {
     Wnd* w = find(hwnd);
@@ -191,6 +196,9 @@ void on_close(HWND hwnd) {
 } // namespace
 
 void handle_input(const InputEvent& e) {
+    for (InputHook hook : g_inputHooks)
+        if (hook(e))
+            return;
     switch (e.kind) {
     case InputEvent::kExpose:
         on_expose(e);
@@ -223,17 +231,15 @@ void handle_input(const InputEvent& e) {
     }
 }
 
-bool input_goes_now(bool motion, bool allInput) {
-    return allInput || !input_queued() || (motion && move_queued_last());
-}
-
 POINT last_pointer() {
     return state().events.pointer;
 }
 
 void process_pending_events(bool allInput) {
-    if (open_session())
-        session().backend->read_events(allInput);
+    if (!open_session())
+        return;
+    hand_over_held(allInput);
+    session().backend->read_events(allInput);
 }
 
 void wait_for_events() {
@@ -242,3 +248,9 @@ void wait_for_events() {
 }
 
 } // namespace plat::core
+
+namespace plat {
+void add_input_hook(InputHook hook) {
+    core::g_inputHooks.push_back(hook);
+}
+} // namespace plat

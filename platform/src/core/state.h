@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the core part keeps for one display connection, inside the session:
 // it goes with the connection, so a new one (which may reuse X window ids)
-// never sees an old window, message, held event or key.
+// never sees an old window, message, held record or key.
 #pragma once
 
 #include "core.h"
@@ -38,7 +38,8 @@ struct State : PartState {
 
     struct Events { // events.cpp
         POINT pointer{0, 0};
-        bool stripPress = false; // a button went down in a menu strip and is not yet up
+        bool stripPress = false;     // a button went down in a menu strip and is not yet up
+        std::deque<InputEvent> held; // input read ahead of the queue (held_input.cpp)
     } events;
 
     struct Keys { // keyboard.cpp

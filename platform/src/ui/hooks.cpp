@@ -24,7 +24,7 @@ bool on_defproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* resu
 bool register_hooks() {
     add_destroy_hook(&on_destroy);
     add_defproc_hook(&on_defproc);
-    add_xevent_hook(&menu_xevent);
+    add_input_hook(&menu_input);
     add_painted_hook(&menu_painted);
     return true;
 }

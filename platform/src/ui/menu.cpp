@@ -4,7 +4,6 @@
 // the strip), DestroyWindow destroys a window's menu with it.
 #include "ui/state.h"
 
-
 namespace plat::ui {
 
 namespace {
@@ -55,7 +54,7 @@ void bars_fonts_ready() {
 void menu_painted(HWND hwnd) {
     if (fonts_open() || state().bars.empty() || !child_windows(hwnd).empty())
         return;
-    XFlush(display()); // the frame reaches the server before the font work
+    session().backend->flush(); // the frame reaches the server before the font work
     fonts_ready();
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A menu's popup: an override-redirect X window made when the popup opens
-// and destroyed when it closes; it is not an HWND, so its events come to the
-// ui part through the core's X event hook.
-#include "ui/ui.h"
+// A menu's popup: a backend surface opened when the popup opens and closed
+// when it closes; it is not an HWND, so its input comes to the ui part
+// through the core's input hook, as records that name the popup.
+#include "ui/state.h"
 
 namespace plat::ui {
 
@@ -36,8 +36,7 @@ int popup_item_height(const res::MenuItem& item) {
     return is_separator(item) ? kSeparatorHeight : menu_font().height() + 2 * kItemPadding;
 }
 
-bool open_popup(Popup& p, const res::MenuItem& menu, int rootX, int rootY) {
-    Display* d = display();
+bool open_popup(Popup& p, HWND frame, const res::MenuItem& menu, POINT at) {
     const Font& f = menu_font();
     int width = 0, height = 2 * kPopupBorder;
     for (const res::MenuItem& item : menu.children) {
@@ -45,40 +44,25 @@ bool open_popup(Popup& p, const res::MenuItem& menu, int rootX, int rootY) {
         height += popup_item_height(item);
     }
     width += kTextLeft + kTextRight + 2 * kPopupBorder;
-    int sw = DisplayWidth(d, screen()), sh = DisplayHeight(d, screen());
-    rootX = std::max(0, std::min(rootX, sw - width));
-    rootY = std::max(0, std::min(rootY, sh - height));
-    XSetWindowAttributes attrs{};
-    attrs.override_redirect = True;
-    attrs.background_pixel = pixel_for_colorref(
-        DefaultVisual(d, screen()), DefaultColormap(d, screen()), GetSysColor(COLOR_MENU));
-    attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    XErrorTrap trap;
-    ::Window win =
-        XCreateWindow(d, RootWindow(d, screen()), rootX, rootY, static_cast<unsigned>(width),
-                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                      CWOverrideRedirect | CWBackPixel | CWEventMask, &attrs);
-    if (trap.finish())
+    RECT placed{};
+    PopupId id =
+        session().backend->open_popup(frame, at, {width, height}, GetSysColor(COLOR_MENU), &placed);
+    if (!id)
         return false;
-    p.win = win;
-    p.rect = {rootX, rootY, rootX + width, rootY + height};
-    p.menu = &menu;
-    XMapRaised(d, win);
+    p = {id, placed, &menu};
     return true;
 }
 
 void close_popup(Popup& p) {
-    if (p.win && display()) {
-        XDestroyWindow(display(), p.win);
-        XFlush(display());
-    }
+    if (p.id && open_session())
+        session().backend->close_popup(p.id);
     p = Popup{};
 }
 
 void paint_popup(const Popup& p, int highlighted) {
-    if (!p.win)
+    if (!p.id)
         return;
-    Painter painter(p.win);
+    Painter painter(popup_xwindow(p.id));
     if (!painter.ok())
         return;
     RECT all{0, 0, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top};
@@ -107,12 +91,12 @@ void paint_popup(const Popup& p, int highlighted) {
     }
 }
 
-int popup_item_at(const Popup& p, int rootX, int rootY) {
-    if (!p.win || rootX < p.rect.left || rootX >= p.rect.right)
+int popup_item_at(const Popup& p, POINT inFrame) {
+    if (!p.id || inFrame.x < p.rect.left || inFrame.x >= p.rect.right)
         return -1;
     for (size_t i = 0; i < p.menu->children.size(); ++i) {
         RECT r = item_rect(p, static_cast<int>(i));
-        if (rootY >= p.rect.top + r.top && rootY < p.rect.top + r.bottom)
+        if (inFrame.y >= p.rect.top + r.top && inFrame.y < p.rect.top + r.bottom)
             return static_cast<int>(i);
     }
     return -1;

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Working the menu bar with the mouse and the keyboard. While a menu is open
-// the ui part holds a pointer grab on the frame (owner events on, so our own
-// windows still report where the pointer is) and takes every pointer event
-// and every key but the modifiers through the core's X event hook: nothing
-// used by the menu reaches the view. A chosen item is posted to the frame as
+// the backend holds the pointer for it (records still come from the surface
+// the pointer is over, ours or the popup's), and the ui part takes every
+// pointer record and every key but the modifiers through the core's input
+// hook: nothing used by the menu reaches the view. Positions are compared
+// in the frame's surface. A chosen item is posted to the frame as
 // WM_COMMAND (id, 0).
 //
 // Mouse (button 1 opens; any button works once open):
@@ -24,9 +25,9 @@
 //            Escape and F10 close
 // The frame losing the focus closes the menu too. A key whose press the menu
 // took has its release taken as well.
+#include "modifier_keysym.h"
 #include "ui/state.h"
 
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace plat::ui {
@@ -50,12 +51,11 @@ void close_menu() {
         return;
     HWND frame = track().frame;
     close_popup(track().popup);
-    if (track().grabbed)
-        XUngrabPointer(display(), CurrentTime);
+    session().backend->release_menu_grab();
     track() = MenuTrack{};
     if (IsWindow(frame) && menu_of(frame))
         paint_bar(frame, -1);
-    XFlush(display());
+    session().backend->flush();
 }
 
 int step_item(const res::MenuItem& menu, int from, int direction) {
@@ -73,17 +73,9 @@ void open_title(HWND frame, int title, bool byKeyboard) {
     auto titles = bar_titles(frame);
     if (title < 0 || title >= static_cast<int>(titles.size()))
         return;
-    Display* d = display();
     if (!active()) {
         ReleaseCapture(); // the holder hears WM_CAPTURECHANGED before our grab
-        ::Window child;
-        int x = 0, y = 0;
-        XTranslateCoordinates(d, xwindow(frame), RootWindow(d, screen()), 0, 0, &x, &y, &child);
-        track().barOrigin = {x, y};
-        track().grabbed =
-            XGrabPointer(d, xwindow(frame), True,
-                         ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                         GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+        session().backend->grab_pointer_for_menu(frame);
     }
     close_popup(track().popup);
     track().frame = frame;
@@ -91,11 +83,10 @@ void open_title(HWND frame, int title, bool byKeyboard) {
     const res::MenuItem& item = *titles[static_cast<size_t>(title)].item;
     track().item = byKeyboard && !item.children.empty() ? step_item(item, -1, 1) : -1;
     if (!item.children.empty())
-        open_popup(track().popup, item,
-                   track().barOrigin.x + titles[static_cast<size_t>(title)].rect.left,
-                   track().barOrigin.y + menu_bar_height(frame));
+        open_popup(track().popup, frame, item,
+                   {titles[static_cast<size_t>(title)].rect.left, menu_bar_height(frame)});
     paint_bar(frame, title);
-    XFlush(d);
+    session().backend->flush();
 }
 
 void choose(int index) {
@@ -117,21 +108,44 @@ void light(int item) {
     paint_popup(track().popup, item);
 }
 
-int title_at(int rootX, int rootY) {
-    int x = rootX - track().barOrigin.x, y = rootY - track().barOrigin.y;
+// Where a pointer record is in the frame's surface: the popup's records are
+// in the popup's surface, a child window's (the view) in its own. False for
+// a surface that is gone.
+bool frame_point(const InputEvent& e, POINT* pt) {
+    HWND frame = track().frame;
+    POINT at{e.pointer.x, e.pointer.y};
+    if (e.popup) {
+        if (e.popup != track().popup.id)
+            return false;
+        *pt = {track().popup.rect.left + at.x, track().popup.rect.top + at.y};
+        return true;
+    }
+    if (e.window == frame) {
+        *pt = at;
+        return true;
+    }
+    // Screen positions agree within one window tree, which is all this compares.
+    POINT origin{0, -menu_bar_height(frame)};
+    at.y -= menu_bar_height(e.window);
+    if (!e.window || !ClientToScreen(e.window, &at) || !ClientToScreen(frame, &origin))
+        return false;
+    *pt = {at.x - origin.x, at.y - origin.y};
+    return true;
+}
+
+int title_at(POINT pt) {
     auto titles = bar_titles(track().frame);
     for (size_t i = 0; i < titles.size(); ++i) {
         const RECT& r = titles[i].rect;
-        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+        if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom)
             return static_cast<int>(i);
     }
     return -1;
 }
 
-bool in_popup(int rootX, int rootY) {
+bool in_popup(POINT pt) {
     const RECT& r = track().popup.rect;
-    return track().popup.win && rootX >= r.left && rootX < r.right && rootY >= r.top &&
-           rootY < r.bottom;
+    return track().popup.id && pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
 }
 
 int title_for_key(HWND frame, char32_t key) {
@@ -142,7 +156,7 @@ int title_for_key(HWND frame, char32_t key) {
     return -1;
 }
 
-char32_t key_char(KeySym sym) {
+char32_t key_char(std::uint32_t sym) {
     if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF))
         return static_cast<char32_t>(sym >= 'A' && sym <= 'Z' ? sym + 0x20 : sym);
     if ((sym & 0xFF000000) == 0x01000000)
@@ -150,69 +164,79 @@ char32_t key_char(KeySym sym) {
     return 0;
 }
 
-bool on_button(const XButtonEvent& e) {
-    if (!active()) {
-        HWND frame = hwnd_from_xwindow(e.window);
-        if (e.type != ButtonPress || e.button != Button1 || !takes_menu_input(frame) ||
-            GetCapture() || e.y < 0 || e.y >= menu_bar_height(frame))
-            return false;
-        auto titles = bar_titles(frame);
-        for (size_t i = 0; i < titles.size(); ++i)
-            if (e.x >= titles[i].rect.left && e.x < titles[i].rect.right) {
-                open_title(frame, static_cast<int>(i), false);
-                return true;
-            }
-        return false; // the bar's empty end: the core's non-client press
-    }
-    int title = title_at(e.x_root, e.y_root);
-    int item = popup_item_at(track().popup, e.x_root, e.y_root);
-    if (e.type == ButtonPress) {
+bool open_by_press(const InputEvent& e) {
+    HWND frame = e.window;
+    const PointerInput& p = e.pointer;
+    if (!p.press || p.button != kLeftButton || !takes_menu_input(frame) || GetCapture() ||
+        p.y < 0 || p.y >= menu_bar_height(frame))
+        return false;
+    auto titles = bar_titles(frame);
+    for (size_t i = 0; i < titles.size(); ++i)
+        if (p.x >= titles[i].rect.left && p.x < titles[i].rect.right) {
+            open_title(frame, static_cast<int>(i), false);
+            return true;
+        }
+    return false; // the bar's empty end: the core's non-client press
+}
+
+bool on_button(const InputEvent& e) {
+    if (!active())
+        return open_by_press(e);
+    POINT pt;
+    if (!frame_point(e, &pt))
+        return true;
+    int title = title_at(pt);
+    int item = popup_item_at(track().popup, pt);
+    if (e.pointer.press) {
         if (title >= 0 && title == track().title)
             close_menu();
         else if (title >= 0)
             open_title(track().frame, title, false);
         else if (item >= 0)
             light(item);
-        else if (!in_popup(e.x_root, e.y_root))
+        else if (!in_popup(pt))
             close_menu();
     } else if (item >= 0) {
         choose(item);
-    } else if (title < 0 && !in_popup(e.x_root, e.y_root)) {
+    } else if (title < 0 && !in_popup(pt)) {
         close_menu();
     }
     return true;
 }
 
-bool on_motion(const XMotionEvent& e) {
+bool on_motion(const InputEvent& e) {
     if (!active())
         return false;
-    int title = title_at(e.x_root, e.y_root);
+    POINT pt;
+    if (!frame_point(e, &pt))
+        return true;
+    int title = title_at(pt);
     if (title >= 0 && title != track().title)
         open_title(track().frame, title, false);
-    else if (in_popup(e.x_root, e.y_root))
-        light(popup_item_at(track().popup, e.x_root, e.y_root));
+    else if (in_popup(pt))
+        light(popup_item_at(track().popup, pt));
     return true;
 }
 
-bool on_key_press_closed(XKeyEvent& e, KeySym sym) {
-    HWND frame = top_level_of(hwnd_from_xwindow(e.window));
+bool on_key_press_closed(HWND hit, const keys::KeyRecord& key) {
+    HWND frame = top_level_of(hit);
     if (!takes_menu_input(frame))
         return false;
-    bool alt = e.state & Mod1Mask, ctrl = e.state & ControlMask;
     int title = -1;
-    if (sym == XK_F10 && !(e.state & (ShiftMask | ControlMask | Mod1Mask)))
+    if (key.plain == XK_F10 && !key.shift && !key.ctrl && !key.alt)
         title = 0;
-    else if (alt && !ctrl)
-        title = title_for_key(frame, key_char(sym));
+    else if (key.alt && !key.ctrl)
+        title = title_for_key(frame, key_char(key.plain));
     if (title < 0)
         return false;
     open_title(frame, title, true);
     return true;
 }
 
-void on_key_press_open(XKeyEvent& e, KeySym sym) {
+void on_key_press_open(const keys::KeyRecord& key) {
     int n = static_cast<int>(bar_titles(track().frame).size());
     const res::MenuItem* menu = track().popup.menu;
+    std::uint32_t sym = key.plain;
     switch (sym) {
     case XK_Escape:
     case XK_F10:
@@ -235,42 +259,40 @@ void on_key_press_open(XKeyEvent& e, KeySym sym) {
     default:
         break;
     }
-    char32_t key = key_char(sym);
-    if (!key)
+    char32_t c = key_char(sym);
+    if (!c)
         return;
-    if (e.state & Mod1Mask) {
-        int title = title_for_key(track().frame, key);
+    if (key.alt) {
+        int title = title_for_key(track().frame, c);
         if (title >= 0)
             open_title(track().frame, title, true);
         return;
     }
     for (size_t i = 0; menu && i < menu->children.size(); ++i)
-        if (parse_label(menu->children[i].text).key == key) {
+        if (parse_label(menu->children[i].text).key == c) {
             choose(static_cast<int>(i));
             return;
         }
 }
 
-bool on_key(XKeyEvent& e) {
-    KeySym sym = x11::key_symbol(e);
-    if (IsModifierKey(sym))
+bool on_key(const InputEvent& e) {
+    const keys::KeyRecord& key = e.key;
+    if (keys::is_modifier_keysym(key.plain))
         return false; // Shift, Ctrl, Alt: the core keeps track of them
-    if (e.type == KeyRelease)
-        return state().eatenReleases.erase(e.keycode) > 0 || active();
+    if (!key.press)
+        return state().eatenReleases.erase(key.scanCode) > 0 || active();
     if (!active()) {
-        if (!on_key_press_closed(e, sym))
+        if (!on_key_press_closed(e.window, key))
             return false;
     } else {
-        on_key_press_open(e, sym);
+        on_key_press_open(key);
     }
-    state().eatenReleases.insert(e.keycode);
+    state().eatenReleases.insert(key.scanCode);
     return true;
 }
 
-bool on_focus_out(const XFocusChangeEvent& e) {
-    if (active() && e.window == xwindow(track().frame) &&
-        (e.mode == NotifyNormal || e.mode == NotifyWhileGrabbed) && e.detail != NotifyInferior &&
-        e.detail != NotifyPointer)
+bool on_focus_out(const InputEvent& e) {
+    if (active() && e.window == track().frame)
         close_menu();
     return false; // the core follows the focus too
 }
@@ -286,23 +308,21 @@ void menu_going(HMENU menu) {
         close_menu();
 }
 
-bool menu_xevent(XEvent& e) {
-    if (track().popup.win && e.xany.window == track().popup.win && e.type == Expose) {
-        if (e.xexpose.count == 0)
-            paint_popup(track().popup, track().item);
+bool menu_input(const InputEvent& e) {
+    switch (e.kind) {
+    case InputEvent::kExpose:
+        if (!e.popup || e.popup != track().popup.id)
+            return false;
+        paint_popup(track().popup, track().item);
         return true;
-    }
-    switch (e.type) {
-    case ButtonPress:
-    case ButtonRelease:
-        return on_button(e.xbutton);
-    case MotionNotify:
-        return on_motion(e.xmotion);
-    case KeyPress:
-    case KeyRelease:
-        return on_key(e.xkey);
-    case FocusOut:
-        return on_focus_out(e.xfocus);
+    case InputEvent::kButton:
+        return on_button(e);
+    case InputEvent::kMotion:
+        return on_motion(e);
+    case InputEvent::kKey:
+        return on_key(e);
+    case InputEvent::kFocusOut:
+        return on_focus_out(e);
     default:
         return false;
     }

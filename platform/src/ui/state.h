@@ -24,8 +24,6 @@ struct MenuTrack {
     int title = -1;
     int item = -1;
     Popup popup;
-    POINT barOrigin{}; // the frame's X window corner, root coordinates
-    bool grabbed = false;
 };
 
 // A push button's or static control's state (controls.cpp).
@@ -72,7 +70,7 @@ struct State : PartState {
 
     std::map<HWND, HMENU> bars; // top-level window -> its menu (menu.cpp)
     MenuTrack track;
-    std::set<unsigned> eatenReleases;                     // keycodes whose press the menu took
+    std::set<unsigned> eatenReleases;                     // scan codes whose press the menu took
     std::map<HWND, std::shared_ptr<DialogState>> dialogs; // dialog.cpp
     std::map<HWND, ControlState> controls;
     std::map<HWND, WindowIcons> icons;

@@ -167,7 +167,7 @@ HWND find_control(HWND dialog, int id); // sets no error
 
 const res::Menu* menu_data(HMENU menu); // null for a bad handle
 HMENU menu_of(HWND frame);              // the menu bar's menu, or null
-// A bar title in the frame's X window (the strip above the client area).
+// A bar title in the frame's surface (the strip above the client area).
 struct BarTitle {
     RECT rect;
     Label label;
@@ -183,18 +183,19 @@ void bars_fonts_ready();                   // the fonts are open: re-lay and dra
 void menu_painted(HWND hwnd);
 constexpr int kPopupBorder = 2;
 int popup_item_height(const res::MenuItem& item);
-// The open popup: an override-redirect X window of our own, not an HWND.
+// The open popup: a surface of the backend's, not an HWND.
 struct Popup {
-    ::Window win = 0;
-    RECT rect{}; // root coordinates
+    PopupId id = 0;
+    RECT rect{}; // in the frame's surface
     const res::MenuItem* menu = nullptr;
 };
-bool open_popup(Popup& p, const res::MenuItem& menu, int rootX, int rootY);
+// At `at` in the frame's surface, or where the backend moved it to.
+bool open_popup(Popup& p, HWND frame, const res::MenuItem& menu, POINT at);
 void close_popup(Popup& p);
 void paint_popup(const Popup& p, int highlighted);
-int popup_item_at(const Popup& p, int rootX, int rootY); // -1: none
+int popup_item_at(const Popup& p, POINT inFrame); // -1: none
 bool item_enabled(const res::MenuItem& item);
-bool menu_xevent(XEvent& event); // the menu's share of X events while open, and its openers
+bool menu_input(const InputEvent& event); // the menu's share of input while open, and its openers
 void forget_menu_window(HWND hwnd);
 int open_title_of(HWND frame); // the title whose popup is open, or -1
 bool menu_defproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);

@@ -201,6 +201,10 @@ void Connection::wait() {
     }
 }
 
+void Connection::flush() {
+    XFlush(display);
+}
+
 } // namespace plat::x11
 
 namespace plat {

@@ -5,7 +5,7 @@
 #include "backend.h"
 #include "x11/x11.h"
 
-#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,6 +22,7 @@ public:
     Connection(Display* d, std::string name);
     ~Connection() override;
     void wait() override;
+    void flush() override;
     void read_events(bool allInput) override;                      // events.cpp
     void set_title(HWND window, const std::string& utf8) override; // props.cpp
     void describe_top_level(HWND window, const TopLevelDescription& top) override;
@@ -42,7 +43,6 @@ public:
     void clear_surface(HWND window, const RECT& area) override;
     bool to_screen(HWND window, POINT* point) override;
     SIZE screen_size() override;
-    void flush() override;
     void give_focus(HWND topLevel) override; // focus.cpp
     DWORD grab_pointer(HWND window) override;
     void release_pointer() override;
@@ -68,7 +68,16 @@ public:
 
     // --- 2D ---
 
-    // --- menus ---
+    // --- menus --- (popups.cpp)
+    bool grab_pointer_for_menu(HWND frame) override;
+    void release_menu_grab() override;
+    PopupId open_popup(HWND frame, POINT at, SIZE size, COLORREF background, RECT* placed) override;
+    void close_popup(PopupId popup) override;
+    PopupId popup_of(::Window win) const; // 0: not an open popup's
+    ::Window popup_window(PopupId popup) const;
+    // A pointer event of an X window that is none of ours (a popup already
+    // closed) while the menu holds the pointer: false when it is not held.
+    bool grab_point(int rootX, int rootY, ::Window* win, POINT* pt) const;
 
     Display* const display;
     const std::string displayName; // $DISPLAY
@@ -87,10 +96,6 @@ public:
     // A handler that chains back to us (installed after us, then found at a
     // later open) must not send an error round forever.
     bool chaining = false;
-
-    // Input events held until the input before them has left the queue
-    // (events.cpp).
-    std::deque<XEvent> held;
 
     // --- surfaces' state ---
 
@@ -121,6 +126,11 @@ public:
     // --- 2D state ---
 
     // --- menus' state ---
+    std::map<PopupId, ::Window> popups; // open, override-redirect
+    PopupId lastPopup = 0;
+    ::Window menuFrame = 0;  // the X window of the frame whose menu is open
+    POINT menuFrameOrigin{}; // its corner on the screen
+    bool pointerGrabbed = false;
 };
 
 // The open connection; debug builds check the layer's one thread. The X11

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-// X events into the core's input records. Every event goes to the X event
-// hooks first (popup menus are X windows that are not HWNDs); then the X
-// window is looked up and the event handed over as a record. The window
-// manager's pings are answered here, as the events are read.
+// X events into the core's input records: the X window is looked up (a
+// window, or a menu popup) and the event handed over as a record. The tests'
+// X event hooks see every event first. The window manager's pings are
+// answered here, as the events are read.
 #include "x11/connection.h"
 
 #include "input.h"
 #include "internal.h"
 
-#include <deque>
+#include <optional>
 #include <vector>
 
 namespace plat::x11 {
@@ -39,85 +39,100 @@ unsigned held_input(unsigned state) {
     return held;
 }
 
+// Records name the window or the open popup the event happened in.
 InputEvent record(InputEvent::Kind kind, ::Window win) {
     InputEvent r;
     r.kind = kind;
     r.window = hwnd_from_xwindow(win);
+    if (!r.window)
+        r.popup = connection().popup_of(win);
     return r;
 }
 
-void on_expose(const XExposeEvent& e) {
-    InputEvent r = record(InputEvent::kExpose, e.window);
-    r.area = {e.x, e.y, e.x + e.width, e.y + e.height};
-    core::handle_input(r);
+// While the menu holds the pointer, what happens outside our windows comes
+// as the frame's; so does what a popup already closed still reports.
+InputEvent pointer_record(InputEvent::Kind kind, ::Window win, int x, int y, int rootX, int rootY,
+                          unsigned state, Time time) {
+    InputEvent r = record(kind, win);
+    POINT at{x, y};
+    if (!r.window && !r.popup && connection().grab_point(rootX, rootY, &win, &at))
+        r.window = hwnd_from_xwindow(win);
+    r.time = static_cast<DWORD>(time);
+    r.pointer = {false, 0, at.x, at.y, rootX, rootY, held_input(state)};
+    return r;
 }
 
-void on_configure(const XConfigureEvent& e) {
+std::optional<InputEvent> on_expose(const XExposeEvent& e) {
+    InputEvent r = record(InputEvent::kExpose, e.window);
+    if (r.popup && e.count > 0)
+        return std::nullopt; // a popup is drawn whole, once the batch is in
+    r.area = {e.x, e.y, e.x + e.width, e.y + e.height};
+    return r;
+}
+
+std::optional<InputEvent> on_configure(const XConfigureEvent& e) {
     InputEvent r = record(InputEvent::kConfigure, e.window);
     if (Connection::Surface* s = connection().surface(r.window)) {
         if (e.serial < s->configureSerial)
-            return; // an older configuration than the one last asked for
+            return std::nullopt; // an older configuration than the one last asked for
         s->width = e.width;
         s->height = e.height;
     }
     r.width = e.width;
     r.height = e.height;
-    core::handle_input(r);
+    return r;
 }
 
-void on_destroy(const XDestroyWindowEvent& e) {
-    if (e.event != e.window) // the parent's copy
-        return;
+std::optional<InputEvent> on_destroy(const XDestroyWindowEvent& e) {
+    if (e.event != e.window)
+        return std::nullopt; // the parent's copy
     InputEvent r = record(InputEvent::kDestroyed, e.window);
     if (Connection::Surface* s = connection().surface(r.window))
         s->gone = true;
-    core::handle_input(r);
+    return r;
 }
 
-void on_button(const XButtonEvent& e) {
-    InputEvent r = record(InputEvent::kButton, e.window);
-    r.time = static_cast<DWORD>(e.time);
-    r.pointer = {e.type == ButtonPress, static_cast<int>(e.button), e.x, e.y, e.x_root, e.y_root,
-                 held_input(e.state)};
-    core::handle_input(r);
+InputEvent on_button(const XButtonEvent& e) {
+    InputEvent r = pointer_record(InputEvent::kButton, e.window, e.x, e.y, e.x_root, e.y_root,
+                                  e.state, e.time);
+    r.pointer.press = e.type == ButtonPress;
+    r.pointer.button = static_cast<int>(e.button);
+    return r;
 }
 
-void on_motion(const XMotionEvent& e) {
-    InputEvent r = record(InputEvent::kMotion, e.window);
-    r.time = static_cast<DWORD>(e.time);
-    r.pointer = {false, 0, e.x, e.y, e.x_root, e.y_root, held_input(e.state)};
-    core::handle_input(r);
+InputEvent on_motion(const XMotionEvent& e) {
+    return pointer_record(InputEvent::kMotion, e.window, e.x, e.y, e.x_root, e.y_root, e.state,
+                          e.time);
 }
 
-void on_key(const XKeyEvent& e) {
+std::optional<InputEvent> on_key(const XKeyEvent& e) {
     InputEvent r = record(InputEvent::kKey, e.window);
     if (!r.window)
-        return;
+        return std::nullopt;
     r.time = static_cast<DWORD>(e.time);
     r.key = key_record(e);
-    core::handle_input(r);
+    return r;
 }
 
-void on_focus(const XFocusChangeEvent& e) {
+std::optional<InputEvent> on_focus(const XFocusChangeEvent& e) {
     // Only real moves of the focus between top-level windows count; grabs
     // (an open popup menu) and moves inside a window do not.
     if (e.mode != NotifyNormal && e.mode != NotifyWhileGrabbed)
-        return;
+        return std::nullopt;
     if (e.detail == NotifyInferior || e.detail == NotifyPointer || e.detail == NotifyPointerRoot ||
         e.detail == NotifyDetailNone)
-        return;
-    core::handle_input(
-        record(e.type == FocusIn ? InputEvent::kFocusIn : InputEvent::kFocusOut, e.window));
+        return std::nullopt;
+    return record(e.type == FocusIn ? InputEvent::kFocusIn : InputEvent::kFocusOut, e.window);
 }
 
-void on_client_message(const XClientMessageEvent& e) {
+std::optional<InputEvent> on_client_message(const XClientMessageEvent& e) {
     if (e.message_type != atoms().WM_PROTOCOLS || e.format != 32)
-        return;
+        return std::nullopt;
     auto protocol = static_cast<Atom>(e.data.l[0]);
     if (protocol == atoms().WM_DELETE_WINDOW) {
         InputEvent r = record(InputEvent::kClose, e.window);
         if (r.window)
-            core::handle_input(r);
+            return r;
     } else if (protocol == atoms()._NET_WM_PING && hwnd_from_xwindow(e.window)) {
         // Hand the ping back to the root window: we are alive.
         Display* d = display();
@@ -128,104 +143,57 @@ void on_client_message(const XClientMessageEvent& e) {
                    SubstructureNotifyMask | SubstructureRedirectMask, &reply);
         XFlush(d);
     }
+    return std::nullopt;
 }
 
-void dispatch(XEvent& e) {
-    if (run_xevent_hooks(e))
-        return;
+std::optional<InputEvent> translate(XEvent& e) {
     switch (e.type) {
     case Expose:
-        on_expose(e.xexpose);
-        break;
+        return on_expose(e.xexpose);
     case ConfigureNotify:
-        on_configure(e.xconfigure);
-        break;
+        return on_configure(e.xconfigure);
     case MapNotify:
-        core::handle_input(record(InputEvent::kMapped, e.xmap.window));
-        break;
+        return record(InputEvent::kMapped, e.xmap.window);
     case DestroyNotify:
-        on_destroy(e.xdestroywindow);
-        break;
+        return on_destroy(e.xdestroywindow);
     case ButtonPress:
     case ButtonRelease:
-        on_button(e.xbutton);
-        break;
+        return on_button(e.xbutton);
     case MotionNotify:
-        on_motion(e.xmotion);
-        break;
+        return on_motion(e.xmotion);
     case KeyPress:
     case KeyRelease:
-        on_key(e.xkey);
-        break;
+        return on_key(e.xkey);
     case FocusIn:
     case FocusOut:
-        on_focus(e.xfocus);
-        break;
+        return on_focus(e.xfocus);
     case ClientMessage:
-        on_client_message(e.xclient);
-        break;
+        return on_client_message(e.xclient);
     case MappingNotify:
         XRefreshKeyboardMapping(&e.xmapping);
-        break;
+        return std::nullopt;
     default:
-        break;
-    }
-}
-
-// The menu bar takes its keys and clicks as the X events are handled, not
-// as messages: were they handled on arrival, Alt+H read behind a drag's last
-// moves would open the menu (taking the capture) before the view saw those
-// moves. So an input event is handled only once the input before it has left
-// the queue, or when it is a move that may replace the move waiting last
-// (held in Connection::held).
-
-bool is_input_event(const XEvent& e) {
-    return e.type == KeyPress || e.type == KeyRelease || e.type == ButtonPress ||
-           e.type == ButtonRelease || e.type == MotionNotify;
-}
-
-bool handles_now(const XEvent& e, bool allInput) {
-    return core::input_goes_now(e.type == MotionNotify, allInput);
-}
-
-void hold(std::deque<XEvent>& held, const XEvent& e) {
-    // Moves held back merge as queued moves do: only where the pointer went counts.
-    if (e.type == MotionNotify && !held.empty() && held.back().type == MotionNotify) {
-        const XMotionEvent& last = held.back().xmotion;
-        if (last.window == e.xmotion.window && last.state == e.xmotion.state) {
-            held.back() = e;
-            return;
-        }
-    }
-    held.push_back(e);
-}
-
-void hand_over_held(std::deque<XEvent>& held, bool allInput) {
-    while (!held.empty() && handles_now(held.front(), allInput)) {
-        XEvent e = held.front();
-        held.pop_front();
-        dispatch(e);
+        return std::nullopt;
     }
 }
 
 } // namespace
 
+// Each event is handed over as it is read, so what its handling asks of the
+// server (a paint) goes out before the next is read.
 void Connection::read_events(bool allInput) {
-    hand_over_held(held, allInput);
     while (XPending(display) > 0) {
         XEvent e;
         XNextEvent(display, &e);
-        if (is_input_event(e) && (!held.empty() || !handles_now(e, allInput)))
-            hold(held, e);
-        else
-            dispatch(e);
+        if (run_xevent_hooks(e))
+            continue;
+        if (std::optional<InputEvent> r = translate(e))
+            core::take_input(*r, allInput);
     }
 }
 
-} // namespace plat::x11
-
-namespace plat {
 void add_xevent_hook(XEventHook hook) {
-    x11::g_xeventHooks.push_back(hook);
+    g_xeventHooks.push_back(hook);
 }
-} // namespace plat
+
+} // namespace plat::x11

@@ -30,6 +30,7 @@ keys::KeyRecord key_record(const XKeyEvent& event) {
     key.scanCode = (e.keycode - 8) & 0xFF;
     key.alt = e.state & Mod1Mask;
     key.ctrl = e.state & ControlMask;
+    key.shift = e.state & ShiftMask;
     return key;
 }
 

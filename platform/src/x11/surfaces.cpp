@@ -243,10 +243,6 @@ SIZE Connection::screen_size() {
     return {DisplayWidth(display, screen()), DisplayHeight(display, screen())};
 }
 
-void Connection::flush() {
-    XFlush(display);
-}
-
 // Reads the one table from another thread too: the ui tests' driver threads
 // look up where a window is on the screen while the layer's thread pumps.
 ::Window xwindow(HWND hwnd) {

@@ -93,4 +93,13 @@ Colormap colormap_of(HWND hwnd); // its own, else the screen's default
 // HWND and its HDC stay the same. Children, properties and state are carried over.
 bool recreate_xwindow(HWND hwnd, Visual* visual, int depth);
 
+// The X window of an open menu popup, which the painter draws on; 0 for none.
+::Window popup_xwindow(PopupId popup);
+
+// Every X event goes to these first, as it is read, before it becomes a
+// record; true = consumed. For tests that answer X requests of their own (a
+// paint probe) or watch events of windows that are not ours.
+using XEventHook = bool (*)(XEvent& event);
+void add_xevent_hook(XEventHook hook);
+
 } // namespace plat::x11
