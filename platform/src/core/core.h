@@ -3,6 +3,7 @@
 // few functions one core file offers another.
 #pragma once
 
+#include "core/region.h"
 #include "input.h"
 #include "internal.h"
 
@@ -43,7 +44,7 @@ struct Wnd {
     HINSTANCE instance = nullptr;
     std::intptr_t userData = 0;
     std::vector<BYTE> extra; // cbWndExtra bytes
-    Region update = nullptr; // client coordinates; null = empty
+    RectRegion update;       // client coordinates
     bool erase = false;      // WM_ERASEBKGND due at the next BeginPaint
     bool ncDirty = false;    // the non-client strip wants WM_NCPAINT
     bool mapped = false;     // XMapWindow was called since creation or the last unmap
