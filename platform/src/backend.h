@@ -75,7 +75,18 @@ public:
 
     // --- the GL binding: formats, drawables, contexts, swap (gl/) ---
 
-    // --- 2D: update regions presented, fills, colours, the painter (core/paint.cpp, ui/) ---
+    // --- 2D: fills, colours, the painter (core/paint.cpp, core/defproc.cpp, ui/) ---
+
+    // Surface coordinates (the menu strip above the client area is inside
+    // the surface). Drawn when the connection next sends.
+    virtual void fill(HWND window, const RECT& r, COLORREF color) = 0;
+    // Back to the window's background, as the window system shows it.
+    virtual void clear(HWND window, const RECT& r) = 0;
+    // What the surface shows where nothing is drawn yet (a dialog's face).
+    virtual void set_background(HWND window, COLORREF color) = 0;
+    // The window's surface is going or re-made: what the backend kept to
+    // draw on it goes too.
+    virtual void forget_drawing(HWND window) = 0;
 
     // --- menus: popups and the input they take (ui/menu*.cpp) ---
 };

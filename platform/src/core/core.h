@@ -51,7 +51,6 @@ struct Wnd {
     bool everMapped = false;
     bool destroying = false;
     bool xGone = false; // top-level: another client destroyed the X window (children with it)
-    GC gc = nullptr;    // for FillRect, made on first use
     unsigned long configureSerial = 0; // of the last geometry request we made
 };
 
@@ -92,7 +91,7 @@ void invalidate_client(Wnd& w, const RECT* rect, bool erase);
 void clear_update(Wnd& w);
 bool needs_paint(const Wnd& w);
 void forget_paint_state(Wnd& w); // window going away
-void release_gc(Wnd& w);
+void forget_drawing(Wnd& w);     // its surface is re-made: the backend's drawing state goes
 HDC dc_for(HWND hwnd);
 bool brush_color(HBRUSH brush, COLORREF* color);
 

@@ -2,6 +2,7 @@
 // Default message handling. The other parts' hooks (menu bar, dialogs) are
 // asked first; what none of them takes gets the classic default here.
 #include "core.h"
+#include "session.h"
 #include "utf8.h"
 
 #include <cstring>
@@ -43,8 +44,7 @@ LRESULT erase_background(HWND hwnd, const Wnd& w, WPARAM dc) {
 void paint_strip(const Wnd& w) {
     if (w.menuBar <= 0)
         return;
-    XClearArea(display(), w.xwin, 0, 0, static_cast<unsigned>(std::max(1, w.width)),
-               static_cast<unsigned>(w.menuBar), False);
+    session().backend->clear(w.self, {0, 0, std::max(1, w.width), w.menuBar});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // shrinks by validation (BeginPaint validates all of it); the queue makes a
 // WM_PAINT from it when nothing else waits.
 #include "core.h"
+#include "session.h"
 
 #include <algorithm>
 
@@ -90,15 +91,13 @@ bool needs_paint(const Wnd& w) {
     return !w.update.empty();
 }
 
-void release_gc(Wnd& w) {
-    if (w.gc)
-        XFreeGC(display(), w.gc);
-    w.gc = nullptr;
+void forget_drawing(Wnd& w) {
+    session().backend->forget_drawing(w.self);
 }
 
 void forget_paint_state(Wnd& w) {
     clear_update(w);
-    release_gc(w);
+    forget_drawing(w);
 }
 
 HDC dc_for(HWND hwnd) {
@@ -277,17 +276,12 @@ int FillRect(HDC hdc, LPCRECT rect, HBRUSH brush) {
         return 0;
     }
     // Never past the client area: the menu strip above it is not ours to paint.
-    long left = std::max<long>(rect->left, 0), top = std::max<long>(rect->top, 0);
-    long right = std::min<long>(rect->right, w->width);
-    long bottom = std::min<long>(rect->bottom, client_height(*w));
+    LONG left = std::max<LONG>(rect->left, 0), top = std::max<LONG>(rect->top, 0);
+    LONG right = std::min<LONG>(rect->right, w->width);
+    LONG bottom = std::min<LONG>(rect->bottom, client_height(*w));
     if (right <= left || bottom <= top)
         return 1;
-    Display* d = display();
-    if (!w->gc)
-        w->gc = XCreateGC(d, w->xwin, 0, nullptr);
-    XSetForeground(d, w->gc, pixel_for_colorref(w->visual, colormap_of(*w), color));
-    XFillRectangle(d, w->xwin, w->gc, static_cast<int>(left),
-                   static_cast<int>(top) + client_offset_y(*w), static_cast<unsigned>(right - left),
-                   static_cast<unsigned>(bottom - top));
+    LONG y = client_offset_y(*w);
+    session().backend->fill(hwnd, {left, top + y, right, bottom + y}, color);
     return 1;
 }

@@ -463,7 +463,7 @@ bool recreate_xwindow(HWND hwnd, Visual* visual, int depth) {
     x_position(*w, &x, &y);
     if (!create_xwindow(*w, parentX, x, y, visual, depth))
         return false;
-    release_gc(*w);
+    forget_drawing(*w);
     for (HWND c : w->children) {
         Wnd* cw = find(c);
         if (!cw)

@@ -177,7 +177,13 @@ Connection::Connection(Display* d, std::string name) : display(d), displayName(s
         *fields[i] = interned[i];
 }
 
+Connection* connection_if_open() {
+    return g_connection ? &connection() : nullptr;
+}
+
 Connection::~Connection() {
+    for (auto& [window, gc] : fillGCs)
+        XFreeGC(display, gc);
     XCloseDisplay(display);
     // Give back the handlers found at open, unless someone replaced ours since.
     if (XErrorHandler current = XSetErrorHandler(previousErrorHandler); current != record_x_error)

@@ -6,7 +6,10 @@
 #include "x11/x11.h"
 
 #include <deque>
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace plat::x11 {
 
@@ -30,6 +33,10 @@ public:
     // --- the GL binding ---
 
     // --- 2D ---
+    void fill(HWND window, const RECT& r, COLORREF color) override; // fill.cpp
+    void clear(HWND window, const RECT& r) override;
+    void set_background(HWND window, COLORREF color) override;
+    void forget_drawing(HWND window) override;
 
     // --- menus ---
 
@@ -60,8 +67,15 @@ public:
     // --- the GL binding's state ---
 
     // --- 2D state ---
+    // A GC per window that FillRect drew in, made at its first fill (fill.cpp).
+    std::unordered_map<HWND, GC> fillGCs;
+    // Pixels allocated in colormaps that are not TrueColor (colours.cpp).
+    std::map<std::pair<Colormap, DWORD>, unsigned long> colours;
 
     // --- menus' state ---
 };
+
+// The open X11 connection, or null (no session, or another backend's).
+Connection* connection_if_open();
 
 } // namespace plat::x11

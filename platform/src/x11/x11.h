@@ -81,4 +81,10 @@ int unexpected_x_errors();               // errors no trap claimed, since the di
 KeySym key_symbol(const XKeyEvent& event);
 keys::KeyRecord key_record(const XKeyEvent& event); // what the core reads from a key
 
+// Pixel value of a 0x00BBGGRR colour for a window of this visual and colormap:
+// from the masks on a TrueColor visual (or a DirectColor one on a colormap of
+// our own, which holds a linear ramp); allocated once in the colormap on
+// every other visual (8-bit PseudoColor, the default DirectColor colormap).
+unsigned long pixel_for_colorref(Visual* visual, Colormap colormap, DWORD colorref);
+
 } // namespace plat::x11
