@@ -15,6 +15,10 @@
 
 namespace plat {
 
+namespace ui {
+class Painter;
+}
+
 // What a top-level window tells the window manager once, when it is made.
 struct TopLevelDescription {
     std::string instance; // the executable's name
@@ -87,6 +91,8 @@ public:
     // The window's surface is going or re-made: what the backend kept to
     // draw on it goes too.
     virtual void forget_drawing(HWND window) = 0;
+    // Draws on the window's surface for one paint; null where it cannot.
+    virtual std::unique_ptr<ui::Painter> painter(HWND window) = 0;
 
     // --- menus: popups and the input they take (ui/menu*.cpp) ---
 };

@@ -12,6 +12,7 @@
 #include "res/parsed.h"
 #include "ui/paint_record.h"
 #include "ui/ui.h"
+#include "x11/painter.h"
 
 #include <X11/Xutil.h>
 #include <fontconfig/fontconfig.h>
@@ -96,7 +97,7 @@ public:
     }
 
 private:
-    plat::ui::Painter p_;
+    plat::x11::XPainter p_;
 };
 
 class CanvasTarget : public Target {

@@ -9,6 +9,7 @@
 #include "process.h"
 #include "ui/font_libs.h"
 #include "ui/ui.h"
+#include "x11/painter.h"
 
 #include <X11/Xft/Xft.h>
 
@@ -191,7 +192,7 @@ TEST(Text, CharactersTheFaceLacksComeFromAFontThatHasThem) {
     GetClientRect(owner.hwnd(), &client);
     const int width = 3 * plat::ui::text_width(f, kHan), height = 2 * f.height();
     {
-        plat::ui::Painter p(owner.xwin());
+        plat::x11::XPainter p(owner.xwin());
         ASSERT_TRUE(p.ok());
         p.fill({0, 0, client.right, client.bottom}, RGB(255, 255, 255));
         p.text(f, 10, 10, std::string("x") + kHan, RGB(0, 0, 0));

@@ -78,9 +78,10 @@ void close_popup(Popup& p) {
 void paint_popup(const Popup& p, int highlighted) {
     if (!p.win)
         return;
-    Painter painter(p.win);
-    if (!painter.ok())
+    auto drawn = x11::painter_for(p.win);
+    if (!drawn)
         return;
+    Painter& painter = *drawn;
     RECT all{0, 0, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top};
     painter.fill(all, GetSysColor(COLOR_MENU));
     if (look_3d())

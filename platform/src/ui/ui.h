@@ -89,36 +89,25 @@ POINT place_frame(const RECT& around, SIZE frame, const RECT& area, const RECT* 
 // the owner's (on the work area without an owner); `keep` in client coordinates.
 POINT dialog_position(HWND dialog, HWND owner, int width, int height, const RECT* keep);
 
-// --- drawing (painter.cpp) ---
+// --- drawing ---
 
-// Draws on one X window (or part of it) in X window coordinates.
+// Draws on one window's surface (or a menu popup) in surface coordinates, for
+// one paint. The backend makes it (Backend::painter); X11 draws with Xlib and
+// Xft (x11/painter.cpp), and the software canvas (platform/canvas) has the
+// same operations with the same pixels.
 class Painter {
 public:
-    explicit Painter(::Window win);
-    ~Painter();
-    Painter(const Painter&) = delete;
-    Painter& operator=(const Painter&) = delete;
-    bool ok() const { return gc_ != nullptr; }
-
-    void fill(const RECT& r, COLORREF color);
-    void frame(const RECT& r, COLORREF color); // one pixel inside r
+    virtual ~Painter() = default;
+    virtual void fill(const RECT& r, COLORREF color) = 0;
+    virtual void frame(const RECT& r, COLORREF color) = 0; // one pixel inside r
     // Two-pixel bevel inside r: raised (light top-left) or sunken.
-    void bevel(const RECT& r, bool raised);
-    void dotted_frame(const RECT& r, COLORREF color);
+    virtual void bevel(const RECT& r, bool raised) = 0;
+    virtual void dotted_frame(const RECT& r, COLORREF color) = 0;
     // top = the top of the text's line box.
-    void text(const Font& f, int x, int top, std::string_view utf8, COLORREF color);
-    void label(const Font& f, int x, int top, const Label& l, COLORREF color);
+    virtual void text(const Font& f, int x, int top, std::string_view utf8, COLORREF color) = 0;
+    virtual void label(const Font& f, int x, int top, const Label& l, COLORREF color) = 0;
     // ARGB pixels, blended over `background` by their alpha.
-    void image(int x, int y, const res::IconImage& image, COLORREF background);
-
-private:
-    ::Window win_;
-    Visual* visual_ = nullptr;
-    Colormap colormap_ = 0;
-    int depth_ = 0;
-    GC gc_ = nullptr;
-    XftDraw* xft_ = nullptr;
-    unsigned long pixel(COLORREF color) const;
+    virtual void image(int x, int y, const res::IconImage& image, COLORREF background) = 0;
 };
 
 // --- the 3D look (look.cpp) ---

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -37,6 +38,7 @@ public:
     void clear(HWND window, const RECT& r) override;
     void set_background(HWND window, COLORREF color) override;
     void forget_drawing(HWND window) override;
+    std::unique_ptr<ui::Painter> painter(HWND window) override; // painter.cpp
 
     // --- menus ---
 

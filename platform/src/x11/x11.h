@@ -9,6 +9,12 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
+
+namespace plat::ui {
+class Painter;
+}
+
 namespace plat::x11 {
 
 Display* display(); // the open connection, or null before PlatformOpenDisplay
@@ -86,5 +92,9 @@ keys::KeyRecord key_record(const XKeyEvent& event); // what the core reads from 
 // our own, which holds a linear ramp); allocated once in the colormap on
 // every other visual (8-bit PseudoColor, the default DirectColor colormap).
 unsigned long pixel_for_colorref(Visual* visual, Colormap colormap, DWORD colorref);
+
+// A painter on an X window that is not a window's surface (the menu's
+// popups, until they are the backend's too); null where it cannot draw.
+std::unique_ptr<ui::Painter> painter_for(::Window win);
 
 } // namespace plat::x11
