@@ -11,13 +11,15 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
 
 namespace ui {
 class Painter;
-}
+struct Font;
+} // namespace ui
 
 // What a top-level window tells the window manager once, when it is made.
 struct TopLevelDescription {
@@ -93,6 +95,15 @@ public:
     virtual void forget_drawing(HWND window) = 0;
     // Draws on the window's surface for one paint; null where it cannot.
     virtual std::unique_ptr<ui::Painter> painter(HWND window) = 0;
+    // Text. Nothing of it is asked for before the first frame is out;
+    // open_fonts comes first, once.
+    virtual void open_fonts() = 0;
+    // The face at a size in points (at font_dpi), a sans face standing in for
+    // one the system lacks: `into` gets its face and metrics, or is left as
+    // it is where there are no fonts at all.
+    virtual void open_font(const std::string& face, int pointSize, ui::Font& into) = 0;
+    virtual int text_width(const ui::Font& f, std::string_view utf8) = 0; // f has a face
+    virtual double font_dpi() = 0;
 
     // --- menus: popups and the input they take (ui/menu*.cpp) ---
 };

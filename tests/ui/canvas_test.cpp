@@ -12,6 +12,7 @@
 #include "res/parsed.h"
 #include "ui/paint_record.h"
 #include "ui/ui.h"
+#include "x11/fonts.h"
 #include "x11/painter.h"
 
 #include <X11/Xutil.h>
@@ -124,7 +125,7 @@ private:
 };
 
 canvas::Fonts& Fonts() {
-    static canvas::Fonts fonts({plat::ui::display_dpi(), FC_RGBA_UNKNOWN});
+    static canvas::Fonts fonts({plat::x11::display_dpi(), FC_RGBA_UNKNOWN});
     return fonts;
 }
 
@@ -181,7 +182,7 @@ TEST(Canvas, FontsMeasureAsTheX11Fonts) {
         SCOPED_TRACE(points);
         const plat::ui::Font& x = plat::ui::font(kFace, points);
         const canvas::Font& c = Fonts().font(kFace, points);
-        ASSERT_NE(x.xft, nullptr);
+        ASSERT_NE(plat::x11::xft_of(x), nullptr);
         ASSERT_NE(c.face, nullptr);
         EXPECT_EQ(c.ascent, x.ascent);
         EXPECT_EQ(c.descent, x.descent);
@@ -362,7 +363,7 @@ TEST(Canvas, RenderingChoicesOfThePatternDrawAsThePainter) {
             EXPECT_EQ(d.pixels, 0) << d.describe();
         }
         // Whether the rule made a difference: without it the same size draws otherwise.
-        canvas::Fonts plain({plat::ui::display_dpi(), FC_RGBA_UNKNOWN});
+        canvas::Fonts plain({plat::x11::display_dpi(), FC_RGBA_UNKNOWN});
         canvas::Canvas usual(kW, kH);
         usual.fill({0, 0, kW, kH}, face);
         usual.text(plain.font(kFace, c.points), 3, 2, kText, black);

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Shared among the files of the ui part only: fonts and text, drawing on an
-// X window, the 3D look, the control classes and the dialog engine that
+// Shared among the files of the ui part only: fonts and text, the painter,
+// the 3D look, the control classes and the dialog engine that
 // both DialogBoxParam and MessageBox use.
 #pragma once
 
 #include "internal.h"
 #include "res/parsed.h"
-
-#include <X11/Xft/Xft.h>
 
 #include <cstdint>
 #include <memory>
@@ -19,10 +17,10 @@ namespace plat::ui {
 
 // --- fonts and text (font.cpp, text.cpp) ---
 
-// A face at a size. With no font on the system at all, xft is null: text is
+// A face at a size. With no font on the system at all, face is null: text is
 // not drawn, and the metrics are those of a typical 8-point sans font.
 struct Font {
-    XftFont* xft = nullptr;
+    const void* face = nullptr; // the backend's font (X11: an XftFont)
     int ascent = 10, descent = 3;
     int aveCharWidth = 6; // dialog base unit: average of A-Z and a-z, rounded
     int height() const { return ascent + descent; }
@@ -32,9 +30,6 @@ struct Font {
 // first call opens the fonts (fonts_ready).
 const Font& font(const std::string& face, int pointSize);
 const Font& default_dialog_font(); // "MS Sans Serif", 8 points
-double display_dpi();              // Xft.dpi from the X resources, else 96
-// The Xft.dpi value in an X resource string, or 0 when absent or unusable.
-double dpi_from_resources(const char* resources);
 
 // Start-up needs no font: the menu bar's height is estimated and its titles
 // wait until the first frame is out. fonts_ready() starts fontconfig, opens
@@ -43,24 +38,12 @@ double dpi_from_resources(const char* resources);
 // earlier calls it, directly or through font(). Once per connection.
 void fonts_ready();
 bool fonts_open();
-// The height Xft gives the installed sans font at this pixel size.
+// The height the installed sans font has at this pixel size.
 int estimated_height(double pixels);
 // The default font's height: real once the fonts are open, else estimated.
 int default_font_height();
 
-int text_width(const Font& f, std::string_view utf8);
-// Text in pieces that one Xft font draws in one call: the face's own font,
-// or for a character it lacks the first font of fontconfig's list for the
-// face that has it (looked up once per character). A piece is short enough
-// that Xft's 16-bit sum of advances cannot wrap. Text in one font with room
-// to spare is one piece.
-struct TextRun {
-    XftFont* xft;
-    std::string_view text;
-};
-std::vector<TextRun> text_runs(const Font& f, std::string_view utf8);
-int run_width(const TextRun& run);
-XftFont* font_for_char(const Font& f, FcChar32 c);
+int text_width(const Font& f, std::string_view utf8); // as the painter draws it
 
 // A label with '&' marking the next character as its mnemonic ("&&" is a
 // plain '&'): the text to show, and where the underlined character is.

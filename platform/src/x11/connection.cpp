@@ -3,6 +3,7 @@
 // trapping, and the end of a lost connection.
 #include "x11/connection.h"
 #include "session.h"
+#include "x11/fonts.h"
 
 #include <X11/XKBlib.h>
 
@@ -182,6 +183,7 @@ Connection* connection_if_open() {
 }
 
 Connection::~Connection() {
+    fonts.reset();
     for (auto& [window, gc] : fillGCs)
         XFreeGC(display, gc);
     XCloseDisplay(display);

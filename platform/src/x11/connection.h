@@ -14,6 +14,8 @@
 
 namespace plat::x11 {
 
+struct FontCache;
+
 class Connection : public Backend {
 public:
     Connection(Display* d, std::string name);
@@ -39,6 +41,10 @@ public:
     void set_background(HWND window, COLORREF color) override;
     void forget_drawing(HWND window) override;
     std::unique_ptr<ui::Painter> painter(HWND window) override; // painter.cpp
+    void open_fonts() override;                                 // fonts.cpp
+    void open_font(const std::string& face, int pointSize, ui::Font& into) override;
+    int text_width(const ui::Font& f, std::string_view utf8) override;
+    double font_dpi() override;
 
     // --- menus ---
 
@@ -73,6 +79,9 @@ public:
     std::unordered_map<HWND, GC> fillGCs;
     // Pixels allocated in colormaps that are not TrueColor (colours.cpp).
     std::map<std::pair<Colormap, DWORD>, unsigned long> colours;
+    // The fonts opened and the DPI, made at the first ask (fonts.cpp); closed
+    // on the server before the connection closes.
+    std::unique_ptr<FontCache> fonts;
 
     // --- menus' state ---
 };

@@ -4,8 +4,9 @@
 #include "x11/painter.h"
 #include "utf8.h"
 #include "x11/connection.h"
+#include "x11/font_libs.h"
+#include "x11/fonts.h"
 
-#include "ui/font_libs.h"
 #include "ui/paint_record.h"
 #include "ui/shapes.h"
 
@@ -60,7 +61,6 @@ void set_paint_sink(PaintSink sink) {
 namespace plat::x11 {
 
 using ui::call;
-using ui::lib;
 using ui::PaintCall;
 using ui::Recorded;
 
@@ -150,7 +150,7 @@ void XPainter::text(const ui::Font& f, int x, int top, std::string_view utf8, CO
         c.color = color;
         return c;
     });
-    if (!gc_ || !f.xft || utf8.empty())
+    if (!gc_ || !f.face || utf8.empty())
         return;
     // Made for the first text only: a paint with none needs nothing of Xft.
     if (!xft_ && !(xft_ = lib().XftDrawCreate(display(), win_, visual_, colormap_)))
@@ -164,13 +164,13 @@ void XPainter::text(const ui::Font& f, int x, int top, std::string_view utf8, CO
     XftColor xc{};
     if (!lib().XftColorAllocValue(display(), visual_, colormap_, &rc, &xc))
         return;
-    auto runs = ui::text_runs(f, utf8);
+    auto runs = text_runs(f, utf8);
     for (size_t i = 0; i < runs.size(); ++i) {
         lib().XftDrawStringUtf8(xft_, &xc, runs[i].xft, x, top + f.ascent,
                                 reinterpret_cast<const FcChar8*>(runs[i].text.data()),
                                 static_cast<int>(runs[i].text.size()));
         if (i + 1 < runs.size())
-            x += ui::run_width(runs[i]);
+            x += run_width(runs[i]);
     }
     lib().XftColorFree(display(), visual_, colormap_, &xc);
 }
@@ -188,7 +188,7 @@ void XPainter::label(const ui::Font& f, int x, int top, const ui::Label& l, COLO
         return c;
     });
     text(f, x, top, l.text, color);
-    if (l.mnemonicAt == std::string::npos || !f.xft)
+    if (l.mnemonicAt == std::string::npos || !f.face)
         return;
     fill(ui::shapes::underline(l.text, l.mnemonicAt, l.mnemonicLength, x, top, f.ascent, f.descent,
                                [&f](std::string_view s) { return ui::text_width(f, s); }),
