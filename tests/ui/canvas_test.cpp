@@ -3,16 +3,16 @@
 // the same drawing through both, the X window read back with XGetImage and
 // compared with the canvas pixel for pixel. Each operation alone, text in
 // the menu and dialog fonts, and the whole About box and an open menu, whose
-// Painter calls are recorded (ui/paint_record.h) and replayed on a canvas.
+// Painter calls are recorded (x11/paint_record.h) and replayed on a canvas.
 #include "ui_fixture.h"
 
 #include "Resource.h"
 #include "canvas.h"
 #include "internal.h"
 #include "res/parsed.h"
-#include "ui/paint_record.h"
 #include "ui/ui.h"
 #include "x11/fonts.h"
+#include "x11/paint_record.h"
 #include "x11/painter.h"
 
 #include <X11/Xutil.h>
@@ -24,7 +24,7 @@ namespace uitest {
 namespace {
 
 namespace canvas = plat::canvas;
-using plat::ui::PaintCall;
+using plat::x11::PaintCall;
 
 constexpr char kFace[] = "MS Sans Serif"; // the menu font and the About box's font
 
@@ -382,7 +382,7 @@ struct Recorded {
 class Recorder {
 public:
     Recorder() {
-        plat::ui::set_paint_sink([this](const PaintCall& c) {
+        plat::x11::set_paint_sink([this](const PaintCall& c) {
             if (stopped)
                 return;
             Recorded r{c, c.image ? *c.image : res::IconImage{}, {}};
@@ -399,7 +399,7 @@ public:
             calls.push_back(std::move(r));
         });
     }
-    ~Recorder() { plat::ui::set_paint_sink({}); }
+    ~Recorder() { plat::x11::set_paint_sink({}); }
     std::atomic<bool> stopped{false};
     std::vector<Recorded> calls;
 };

@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
 // The X11 painter, and the recording of its calls that the canvas comparison
-// replays (ui/paint_record.h).
+// replays (paint_record.h).
 #include "x11/painter.h"
 #include "utf8.h"
 #include "x11/connection.h"
 #include "x11/font_libs.h"
 #include "x11/fonts.h"
 
-#include "ui/paint_record.h"
 #include "ui/shapes.h"
+#include "x11/paint_record.h"
 
 #include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <cstring>
 
-namespace plat::ui {
+namespace plat::x11 {
 
 namespace {
 
@@ -55,14 +55,6 @@ PaintCall call(PaintCall::Op op, ::Window win) {
 void set_paint_sink(PaintSink sink) {
     recording().sink = std::move(sink);
 }
-
-} // namespace plat::ui
-
-namespace plat::x11 {
-
-using ui::call;
-using ui::PaintCall;
-using ui::Recorded;
 
 XPainter::XPainter(::Window win) : win_(win) {
     Display* d = display();
