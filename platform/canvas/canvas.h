@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The layer's 2D drawing into client-side pixels: the operations of the
-// X11 painter (ui/painter.cpp) with the same arguments, on a pixman image of
+// X11 painter (x11/painter.cpp) with the same arguments, on a pixman image of
 // device pixels (x8r8g8b8). Text through Fonts (canvas_fonts.h). Drawing
 // goes into the current window: a rectangle of the image whose top-left is
 // the origin of the coordinates and outside which nothing is drawn, as an X

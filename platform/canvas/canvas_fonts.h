@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The layer's fonts for the software painter: a face and a point size
-// matched by fontconfig as the X11 side matches them (ui/font.cpp), glyphs
+// matched by fontconfig as the X11 side matches them (x11/fonts.cpp), glyphs
 // loaded by FreeType with the load flags the matched pattern asks for, and a
 // character the face lacks drawn by the first font of fontconfig's list for
 // the face that has it. Positions are whole pixels: each glyph advances by

@@ -12,9 +12,15 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
+
+namespace ui {
+class Painter;
+struct Font;
+} // namespace ui
 
 // What a top-level window tells the window manager once, when it is made.
 struct TopLevelDescription {
@@ -165,7 +171,27 @@ public:
     // one is) and these destroyed, errors only recorded.
     virtual void gl_end(bool releaseCurrent, std::span<const GlContext> contexts) = 0;
 
-    // --- 2D: update regions presented, fills, colours, the painter (core/paint.cpp, ui/) ---
+    // --- 2D: fills, colours, the painter (core/paint.cpp, core/defproc.cpp, ui/) ---
+
+    // Surface coordinates (the menu strip above the client area is inside
+    // the surface). Drawn when the connection next sends.
+    virtual void fill(HWND window, const RECT& r, COLORREF color) = 0;
+    // What the surface shows where nothing is drawn yet (a dialog's face).
+    virtual void set_background(HWND window, COLORREF color) = 0;
+    // The window's surface is going or re-made: what the backend kept to
+    // draw on it goes too.
+    virtual void forget_drawing(HWND window) = 0;
+    // Draws on the window's surface for one paint; null where it cannot.
+    virtual std::unique_ptr<ui::Painter> painter(HWND window) = 0;
+    // Text. Nothing of it is asked for before the first frame is out;
+    // open_fonts comes first, once.
+    virtual void open_fonts() = 0;
+    // The face at a size in points (at font_dpi), a sans face standing in for
+    // one the system lacks: `into` gets its face and metrics, or is left as
+    // it is where there are no fonts at all.
+    virtual void open_font(const std::string& face, int pointSize, ui::Font& into) = 0;
+    virtual int text_width(const ui::Font& f, std::string_view utf8) = 0; // f has a face
+    virtual double font_dpi() = 0;
 
     // --- menus: popups and the input they take (ui/menu*.cpp) ---
 

@@ -73,9 +73,6 @@ namespace core {
 void take_input(const InputEvent& event, bool allInput);
 // Offers a record to the input hooks (the menu), then makes messages of it.
 void handle_input(const InputEvent& event);
-// The backend made the window's surface again (another visual): what the
-// core made for the old one goes (core/window.cpp).
-void surface_remade(HWND window);
 } // namespace core
 
 } // namespace plat

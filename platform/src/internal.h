@@ -23,6 +23,7 @@ const char* program_name(); // as given to PlatformOpenDisplay; "" before
 using x11::add_xevent_hook;
 using x11::display;
 using x11::last_error_from_x;
+using x11::pixel_for_colorref;
 using x11::popup_xwindow;
 using x11::screen;
 using x11::unexpected_x_errors;
@@ -165,11 +166,5 @@ void add_input_hook(InputHook hook);
 using SeamGate = bool (*)(SeamCall call);
 void set_seam_gate(SeamGate gate);
 bool seam_says_fail(SeamCall call); // true: fail this call (the gate set the last error)
-
-// Pixel value of a 0x00BBGGRR colour for a window of this visual and colormap:
-// from the masks on a TrueColor visual (or a DirectColor one on a colormap of
-// our own, which holds a linear ramp); allocated once in the colormap on
-// every other visual (8-bit PseudoColor, the default DirectColor colormap).
-unsigned long pixel_for_colorref(Visual* visual, Colormap colormap, DWORD colorref);
 
 } // namespace plat

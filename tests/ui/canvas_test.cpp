@@ -3,15 +3,17 @@
 // the same drawing through both, the X window read back with XGetImage and
 // compared with the canvas pixel for pixel. Each operation alone, text in
 // the menu and dialog fonts, and the whole About box and an open menu, whose
-// Painter calls are recorded (ui/paint_record.h) and replayed on a canvas.
+// Painter calls are recorded (x11/paint_record.h) and replayed on a canvas.
 #include "ui_fixture.h"
 
 #include "Resource.h"
 #include "canvas.h"
 #include "internal.h"
 #include "res/parsed.h"
-#include "ui/paint_record.h"
 #include "ui/ui.h"
+#include "x11/fonts.h"
+#include "x11/paint_record.h"
+#include "x11/painter.h"
 
 #include <X11/Xutil.h>
 #include <fontconfig/fontconfig.h>
@@ -22,7 +24,7 @@ namespace uitest {
 namespace {
 
 namespace canvas = plat::canvas;
-using plat::ui::PaintCall;
+using plat::x11::PaintCall;
 
 constexpr char kFace[] = "MS Sans Serif"; // the menu font and the About box's font
 
@@ -96,7 +98,7 @@ public:
     }
 
 private:
-    plat::ui::Painter p_;
+    plat::x11::XPainter p_;
 };
 
 class CanvasTarget : public Target {
@@ -123,7 +125,7 @@ private:
 };
 
 canvas::Fonts& Fonts() {
-    static canvas::Fonts fonts({plat::ui::display_dpi(), FC_RGBA_UNKNOWN});
+    static canvas::Fonts fonts({plat::x11::display_dpi(), FC_RGBA_UNKNOWN});
     return fonts;
 }
 
@@ -180,7 +182,7 @@ TEST(Canvas, FontsMeasureAsTheX11Fonts) {
         SCOPED_TRACE(points);
         const plat::ui::Font& x = plat::ui::font(kFace, points);
         const canvas::Font& c = Fonts().font(kFace, points);
-        ASSERT_NE(x.xft, nullptr);
+        ASSERT_NE(plat::x11::xft_of(x), nullptr);
         ASSERT_NE(c.face, nullptr);
         EXPECT_EQ(c.ascent, x.ascent);
         EXPECT_EQ(c.descent, x.descent);
@@ -361,7 +363,7 @@ TEST(Canvas, RenderingChoicesOfThePatternDrawAsThePainter) {
             EXPECT_EQ(d.pixels, 0) << d.describe();
         }
         // Whether the rule made a difference: without it the same size draws otherwise.
-        canvas::Fonts plain({plat::ui::display_dpi(), FC_RGBA_UNKNOWN});
+        canvas::Fonts plain({plat::x11::display_dpi(), FC_RGBA_UNKNOWN});
         canvas::Canvas usual(kW, kH);
         usual.fill({0, 0, kW, kH}, face);
         usual.text(plain.font(kFace, c.points), 3, 2, kText, black);
@@ -380,7 +382,7 @@ struct Recorded {
 class Recorder {
 public:
     Recorder() {
-        plat::ui::set_paint_sink([this](const PaintCall& c) {
+        plat::x11::set_paint_sink([this](const PaintCall& c) {
             if (stopped)
                 return;
             Recorded r{c, c.image ? *c.image : res::IconImage{}, {}};
@@ -397,7 +399,7 @@ public:
             calls.push_back(std::move(r));
         });
     }
-    ~Recorder() { plat::ui::set_paint_sink({}); }
+    ~Recorder() { plat::x11::set_paint_sink({}); }
     std::atomic<bool> stopped{false};
     std::vector<Recorded> calls;
 };

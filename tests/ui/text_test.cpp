@@ -7,8 +7,10 @@
 #include "Resource.h"
 #include "internal.h"
 #include "process.h"
-#include "ui/font_libs.h"
 #include "ui/ui.h"
+#include "x11/font_libs.h"
+#include "x11/fonts.h"
+#include "x11/painter.h"
 
 #include <X11/Xft/Xft.h>
 
@@ -40,20 +42,21 @@ TEST(Text, DpiComesFromXftDpiInTheResources) {
         {nullptr, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(plat::ui::dpi_from_resources(c.resources), c.dpi)
+        EXPECT_EQ(plat::x11::dpi_from_resources(c.resources), c.dpi)
             << (c.resources ? c.resources : "(null)");
     // The test server sets no Xft.dpi.
-    EXPECT_EQ(plat::ui::display_dpi(), 96);
+    EXPECT_EQ(plat::x11::display_dpi(), 96);
 }
 
 TEST(Text, MissingFaceFallsBackToAnExistingSansFont) {
     const Font& f = plat::ui::font("MS Sans Serif", 8);
-    ASSERT_NE(f.xft, nullptr);
+    ASSERT_NE(plat::x11::xft_of(f), nullptr);
     FcChar8* file = nullptr;
-    ASSERT_EQ(FcPatternGetString(f.xft->pattern, FC_FILE, 0, &file), FcResultMatch);
+    ASSERT_EQ(FcPatternGetString(plat::x11::xft_of(f)->pattern, FC_FILE, 0, &file), FcResultMatch);
     EXPECT_TRUE(std::filesystem::exists(reinterpret_cast<const char*>(file))) << file;
     double pixels = 0;
-    ASSERT_EQ(FcPatternGetDouble(f.xft->pattern, FC_PIXEL_SIZE, 0, &pixels), FcResultMatch);
+    ASSERT_EQ(FcPatternGetDouble(plat::x11::xft_of(f)->pattern, FC_PIXEL_SIZE, 0, &pixels),
+              FcResultMatch);
     EXPECT_NEAR(pixels, 8 * 96 / 72.0, 0.01) << "8 points at 96 DPI";
     EXPECT_GE(f.aveCharWidth, 4);
     EXPECT_LE(f.aveCharWidth, 9);
@@ -128,7 +131,7 @@ TEST(Text, StartUpHeightEstimateIsTheRealHeight) {
 // must still measure as the sum of its characters.
 TEST(Text, LongTextAtTheLargestSizeDoesNotWrap) {
     const Font& f = plat::ui::font("MS Sans Serif", 200);
-    ASSERT_NE(f.xft, nullptr);
+    ASSERT_NE(plat::x11::xft_of(f), nullptr);
     for (char c : {'W', 'm', 'i'}) {
         int one = plat::ui::text_width(f, std::string(1, c));
         ASSERT_GT(one, 50) << c;
@@ -139,7 +142,7 @@ TEST(Text, LongTextAtTheLargestSizeDoesNotWrap) {
 // The font libraries load whole or not at all: a library without Xft's
 // functions, or a missing one, leaves no half-filled table to call through.
 TEST(Text, FontLibrariesLoadWholeOrNotAtAll) {
-    plat::ui::FontLibs libs;
+    plat::x11::FontLibs libs;
     auto count = [&] {
         int found = 0;
 #define COUNT_FOUND(name) found += libs.name != nullptr;
@@ -147,41 +150,42 @@ TEST(Text, FontLibrariesLoadWholeOrNotAtAll) {
 #undef COUNT_FOUND
         return found;
     };
-    ASSERT_TRUE(plat::ui::load_font_libs(libs, "libXft.so.2", "libfontconfig.so.1"));
+    ASSERT_TRUE(plat::x11::load_font_libs(libs, "libXft.so.2", "libfontconfig.so.1"));
 #define ONE(name) +1
     const int all = 0 PLAT_FONT_FUNCTIONS(ONE);
 #undef ONE
     EXPECT_EQ(count(), all);
-    EXPECT_FALSE(plat::ui::load_font_libs(libs, "libX11.so.6", "libfontconfig.so.1"));
+    EXPECT_FALSE(plat::x11::load_font_libs(libs, "libX11.so.6", "libfontconfig.so.1"));
     EXPECT_EQ(count(), 0);
-    ASSERT_TRUE(plat::ui::load_font_libs(libs, "libXft.so.2", "libfontconfig.so.1"));
+    ASSERT_TRUE(plat::x11::load_font_libs(libs, "libXft.so.2", "libfontconfig.so.1"));
     EXPECT_EQ(count(), all);
-    EXPECT_FALSE(plat::ui::load_font_libs(libs, "libXft.so.2", "libvantric-missing.so.1"));
+    EXPECT_FALSE(plat::x11::load_font_libs(libs, "libXft.so.2", "libvantric-missing.so.1"));
     EXPECT_EQ(count(), 0);
-    EXPECT_NE(plat::ui::font_libs(), nullptr);
+    EXPECT_NE(plat::x11::font_libs(), nullptr);
 }
 
 // A character the face lacks comes from the first font of fontconfig's list
 // that has it; text the face covers stays one piece in one font.
 TEST(Text, CharactersTheFaceLacksComeFromAFontThatHasThem) {
     const Font& f = plat::ui::default_dialog_font();
-    ASSERT_NE(f.xft, nullptr);
+    ASSERT_NE(plat::x11::xft_of(f), nullptr);
     Display* d = plat::x11::display();
     const char kHan[] = "\xE4\xB8\xAD"; // U+4E2D
-    ASSERT_FALSE(XftCharExists(d, f.xft, 0x4E2D)) << "the test needs a face without it";
-    auto plain = plat::ui::text_runs(f, "Open file");
+    ASSERT_FALSE(XftCharExists(d, plat::x11::xft_of(f), 0x4E2D))
+        << "the test needs a face without it";
+    auto plain = plat::x11::text_runs(f, "Open file");
     ASSERT_EQ(plain.size(), 1u);
-    EXPECT_EQ(plain[0].xft, f.xft);
+    EXPECT_EQ(plain[0].xft, plat::x11::xft_of(f));
     const std::string text = std::string("ab") + kHan + kHan + "c";
-    auto mixed = plat::ui::text_runs(f, text);
+    auto mixed = plat::x11::text_runs(f, text);
     ASSERT_EQ(mixed.size(), 3u);
     EXPECT_EQ(mixed[0].text, "ab");
     EXPECT_EQ(mixed[1].text, std::string(kHan) + kHan);
     EXPECT_EQ(mixed[2].text, "c");
-    EXPECT_EQ(mixed[0].xft, f.xft);
-    EXPECT_EQ(mixed[2].xft, f.xft);
+    EXPECT_EQ(mixed[0].xft, plat::x11::xft_of(f));
+    EXPECT_EQ(mixed[2].xft, plat::x11::xft_of(f));
     XftFont* han = mixed[1].xft;
-    ASSERT_NE(han, f.xft);
+    ASSERT_NE(han, plat::x11::xft_of(f));
     EXPECT_TRUE(XftCharExists(d, han, 0x4E2D));
 
     // Drawn: the same pixels as the covering font draws itself, not the box
@@ -191,7 +195,7 @@ TEST(Text, CharactersTheFaceLacksComeFromAFontThatHasThem) {
     GetClientRect(owner.hwnd(), &client);
     const int width = 3 * plat::ui::text_width(f, kHan), height = 2 * f.height();
     {
-        plat::ui::Painter p(owner.xwin());
+        plat::x11::XPainter p(owner.xwin());
         ASSERT_TRUE(p.ok());
         p.fill({0, 0, client.right, client.bottom}, RGB(255, 255, 255));
         p.text(f, 10, 10, std::string("x") + kHan, RGB(0, 0, 0));
@@ -290,7 +294,8 @@ TEST(OtherFontChild, Run) {
 TEST(NoFontsChild, Run) {
     if (!std::getenv("VANTRIC_TEST_ON_DISPLAY"))
         GTEST_SKIP() << "runs in a child of DialogsAndBoxesWorkWithNoFontsAtAll";
-    EXPECT_EQ(plat::ui::default_dialog_font().xft, nullptr) << "fonts were found after all";
+    EXPECT_EQ(plat::x11::xft_of(plat::ui::default_dialog_font()), nullptr)
+        << "fonts were found after all";
     Owner owner;
     {
         Watchdog dog(std::chrono::seconds(30), "a box with no fonts");

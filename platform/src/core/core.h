@@ -3,6 +3,7 @@
 // few functions one core file offers another.
 #pragma once
 
+#include "core/region.h"
 #include "input.h"
 #include "internal.h"
 
@@ -39,14 +40,13 @@ struct Wnd {
     HINSTANCE instance = nullptr;
     std::intptr_t userData = 0;
     std::vector<BYTE> extra; // cbWndExtra bytes
-    Region update = nullptr; // client coordinates; null = empty
+    RectRegion update;       // client coordinates
     bool erase = false;      // WM_ERASEBKGND due at the next BeginPaint
     bool ncDirty = false;    // the non-client strip wants WM_NCPAINT
     bool mapped = false;     // its surface shown since creation or the last hide
     bool destroying = false;
     bool surfaceLost =
-        false;       // top-level: another client destroyed its surface (children's with it)
-    GC gc = nullptr; // for FillRect, made on first use
+        false; // top-level: another client destroyed its surface (children's with it)
 };
 
 // Window handles; a window's device context is the same slot under kTagDC.
@@ -85,7 +85,7 @@ void invalidate_client(Wnd& w, const RECT* rect, bool erase);
 void clear_update(Wnd& w);
 bool needs_paint(const Wnd& w);
 void forget_paint_state(Wnd& w); // window going away
-void release_gc(Wnd& w);
+void forget_drawing(Wnd& w);     // its surface is re-made: the backend's drawing state goes
 HDC dc_for(HWND hwnd);
 bool brush_color(HBRUSH brush, COLORREF* color);
 

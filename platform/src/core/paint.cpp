@@ -4,9 +4,9 @@
 // shrinks by validation (BeginPaint validates all of it); the queue makes a
 // WM_PAINT from it when nothing else waits.
 #include "core.h"
+#include "session.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace plat::core {
 
@@ -49,13 +49,6 @@ COLORREF system_color(int index, bool* known) {
 // Small brush values are system colour indices + 1, as class backgrounds give them.
 constexpr std::uintptr_t kSystemBrushLimit = 64;
 
-short clamp_short(long v) {
-    return static_cast<short>(std::clamp(v, long{SHRT_MIN}, long{SHRT_MAX}));
-}
-unsigned short clamp_ushort(long v) {
-    return static_cast<unsigned short>(std::clamp(v, 0L, long{USHRT_MAX}));
-}
-
 } // namespace
 
 bool brush_color(HBRUSH brush, COLORREF* color) {
@@ -84,35 +77,27 @@ void invalidate_client(Wnd& w, const RECT* rect, bool erase) {
     }
     if (r.right <= r.left || r.bottom <= r.top)
         return;
-    if (!w.update)
-        w.update = XCreateRegion();
-    XRectangle xr{clamp_short(r.left), clamp_short(r.top), clamp_ushort(r.right - r.left),
-                  clamp_ushort(r.bottom - r.top)};
-    XUnionRectWithRegion(&xr, w.update, w.update);
+    w.update.add(r);
     if (erase)
         w.erase = true;
 }
 
 void clear_update(Wnd& w) {
-    if (w.update)
-        XDestroyRegion(w.update);
-    w.update = nullptr;
+    w.update.clear();
     w.erase = false;
 }
 
 bool needs_paint(const Wnd& w) {
-    return w.update && !XEmptyRegion(w.update);
+    return !w.update.empty();
 }
 
-void release_gc(Wnd& w) {
-    if (w.gc)
-        XFreeGC(display(), w.gc);
-    w.gc = nullptr;
+void forget_drawing(Wnd& w) {
+    session().backend->forget_drawing(w.self);
 }
 
 void forget_paint_state(Wnd& w) {
     clear_update(w);
-    release_gc(w);
+    forget_drawing(w);
 }
 
 HDC dc_for(HWND hwnd) {
@@ -155,15 +140,9 @@ BOOL ValidateRect(HWND hwnd, LPCRECT rect) {
         return FALSE;
     if (!rect) {
         clear_update(*w);
-    } else if (w->update && rect->right > rect->left && rect->bottom > rect->top) {
-        Region cut = XCreateRegion();
-        XRectangle xr{clamp_short(rect->left), clamp_short(rect->top),
-                      clamp_ushort(rect->right - rect->left),
-                      clamp_ushort(rect->bottom - rect->top)};
-        XUnionRectWithRegion(&xr, cut, cut);
-        XSubtractRegion(w->update, cut, w->update);
-        XDestroyRegion(cut);
-        if (XEmptyRegion(w->update))
+    } else {
+        w->update.subtract(*rect);
+        if (w->update.empty())
             clear_update(*w);
     }
     return TRUE;
@@ -178,11 +157,8 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
             *rect = {0, 0, 0, 0};
         return FALSE;
     }
-    if (rect) {
-        XRectangle box;
-        XClipBox(w->update, &box);
-        *rect = {box.x, box.y, box.x + box.width, box.y + box.height};
-    }
+    if (rect)
+        *rect = w->update.bounds();
     if (erase && w->erase) {
         w->erase = false;
         SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc_for(hwnd)), 0);
@@ -205,11 +181,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
             return nullptr;
     }
     *ps = {};
-    if (needs_paint(*w)) {
-        XRectangle box;
-        XClipBox(w->update, &box);
-        ps->rcPaint = {box.x, box.y, box.x + box.width, box.y + box.height};
-    }
+    ps->rcPaint = w->update.bounds();
     bool erase = w->erase;
     clear_update(*w);
     ps->hdc = dc_for(hwnd);
@@ -304,18 +276,12 @@ int FillRect(HDC hdc, LPCRECT rect, HBRUSH brush) {
         return 0;
     }
     // Never past the client area: the menu strip above it is not ours to paint.
-    long left = std::max<long>(rect->left, 0), top = std::max<long>(rect->top, 0);
-    long right = std::min<long>(rect->right, w->width);
-    long bottom = std::min<long>(rect->bottom, client_height(*w));
+    LONG left = std::max<LONG>(rect->left, 0), top = std::max<LONG>(rect->top, 0);
+    LONG right = std::min<LONG>(rect->right, w->width);
+    LONG bottom = std::min<LONG>(rect->bottom, client_height(*w));
     if (right <= left || bottom <= top)
         return 1;
-    Display* d = display();
-    if (!w->gc)
-        w->gc = XCreateGC(d, xwindow(hwnd), 0, nullptr);
-    XSetForeground(d, w->gc,
-                   pixel_for_colorref(x11::visual_of(hwnd), x11::colormap_of(hwnd), color));
-    XFillRectangle(d, xwindow(hwnd), w->gc, static_cast<int>(left),
-                   static_cast<int>(top) + client_offset_y(*w), static_cast<unsigned>(right - left),
-                   static_cast<unsigned>(bottom - top));
+    LONG y = client_offset_y(*w);
+    session().backend->fill(hwnd, {left, top + y, right, bottom + y}, color);
     return 1;
 }

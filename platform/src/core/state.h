@@ -58,9 +58,6 @@ struct State : PartState {
         HWND capture = nullptr;
         bool activating = false; // inside set_active: WM_ACTIVATE must not move the focus again
     } focus;
-
-    // Pixels allocated in colormaps that are not TrueColor (colours.cpp).
-    std::map<std::pair<Colormap, DWORD>, unsigned long> colours;
 };
 
 inline State& state() {

@@ -215,11 +215,6 @@ void unmap_surface(Wnd& w) {
     w.mapped = false;
 }
 
-void surface_remade(HWND hwnd) {
-    if (Wnd* w = find(hwnd))
-        release_gc(*w);
-}
-
 void destroy_all_windows() {
     for (HWND h : all_windows())
         if (Wnd* w = find(h); w && !w->parent)

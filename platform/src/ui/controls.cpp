@@ -93,9 +93,8 @@ void paint(HWND hwnd, void (*draw)(HWND, Painter&, const RECT&)) {
     RECT client{};
     GetClientRect(hwnd, &client);
     {
-        Painter p(xwindow(hwnd));
-        if (p.ok())
-            draw(hwnd, p, client);
+        if (auto p = session().backend->painter(hwnd))
+            draw(hwnd, *p, client);
     }
     EndPaint(hwnd, &ps);
 }

@@ -122,10 +122,7 @@ void register_dialog_class() {
 // dialog face.
 void set_dialog_properties(HWND dialog, int x, int y, int width, int height) {
     session().backend->describe_dialog(dialog, {x, y, x + width, y + height});
-    Display* d = display();
-    XSetWindowBackground(d, xwindow(dialog),
-                         pixel_for_colorref(DefaultVisual(d, screen()),
-                                            DefaultColormap(d, screen()), dialog_face()));
+    session().backend->set_background(dialog, dialog_face());
 }
 
 // The default button's rectangle in the dialog's client area, if it has one.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The menu bar's geometry and look. Titles stand left to right, each as wide
 // as its text plus padding; hit testing is arithmetic on these rectangles.
+#include "session.h"
 #include "ui/ui.h"
 
 namespace plat::ui {
@@ -35,10 +36,11 @@ std::vector<BarTitle> bar_titles(HWND frame) {
 }
 
 void paint_bar(HWND frame, int openTitle) {
-    Painter p(xwindow(frame));
+    auto painter = session().backend->painter(frame);
     RECT client{};
-    if (!p.ok() || !GetClientRect(frame, &client))
+    if (!painter || !GetClientRect(frame, &client))
         return;
+    Painter& p = *painter;
     int height = menu_bar_height(frame);
     RECT bar{0, 0, client.right, height};
     p.fill(bar, GetSysColor(COLOR_MENU));

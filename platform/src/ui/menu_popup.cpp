@@ -62,9 +62,10 @@ void close_popup(Popup& p) {
 void paint_popup(const Popup& p, int highlighted) {
     if (!p.id)
         return;
-    Painter painter(popup_xwindow(p.id));
-    if (!painter.ok())
+    auto drawn = x11::painter_for(popup_xwindow(p.id));
+    if (!drawn)
         return;
+    Painter& painter = *drawn;
     RECT all{0, 0, p.rect.right - p.rect.left, p.rect.bottom - p.rect.top};
     painter.fill(all, GetSysColor(COLOR_MENU));
     if (look_3d())

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the two painters draw alike, written once: the X11 painter
-// (ui/painter.cpp) and the software canvas (canvas/canvas.cpp) must give the
+// (x11/painter.cpp) and the software canvas (canvas/canvas.cpp) must give the
 // same pixels, and the canvas comparison test holds them to it. The shapes
 // are drawn with the painter's own `fill(const RECT&, COLORREF)`.
 #pragma once

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the ui part keeps for one display connection, inside the session:
 // menu bars, the open menu, dialogs, controls, window icons and fonts. It goes
-// first when the session ends, while the connection still works (fonts live
-// on the server).
+// first when the session ends, while the connection still works.
 #pragma once
 
 #include "session.h"
@@ -12,7 +11,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,29 +40,6 @@ struct WindowIcons {
     std::vector<res::IconImage> images[2]; // copies: the handles may go first
 };
 
-// Fonts for the characters a face lacks: fontconfig's list for the face,
-// best first, made at the first such character; a font of it is opened
-// when a character needs it (font.cpp).
-struct Fallbacks {
-    std::string face;
-    double pixels = 0;
-    FcPattern* request = nullptr; // the face's pattern, substituted as for matching
-    FcFontSet* sorted = nullptr;
-    std::vector<XftFont*> opened;                  // by index in sorted; null until needed
-    std::unordered_map<FcChar32, XftFont*> byChar; // what draws each character looked up
-};
-
-struct FontCache {
-    FontCache() = default;
-    FontCache(const FontCache&) = delete;
-    FontCache& operator=(const FontCache&) = delete;
-    ~FontCache(); // closes the fonts on the server
-    double dpi = 0;
-    bool open = false; // fonts_ready() ran
-    std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts;
-    std::map<const XftFont*, Fallbacks> fallbacks; // by the face's own font
-};
-
 struct State : PartState {
     static constexpr Session::Part kPart = Session::kUi;
 
@@ -74,7 +49,9 @@ struct State : PartState {
     std::map<HWND, std::shared_ptr<DialogState>> dialogs; // dialog.cpp
     std::map<HWND, ControlState> controls;
     std::map<HWND, WindowIcons> icons;
-    FontCache fonts;
+    // Fonts by face and point size (font.cpp); the backend owns what they draw with.
+    std::map<std::pair<std::string, int>, std::unique_ptr<Font>> fonts;
+    bool fontsOpen = false; // fonts_ready() ran
 };
 
 inline State& state() {

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Shared among the files of the ui part only: fonts and text, drawing on an
-// X window, the 3D look, the control classes and the dialog engine that
+// Shared among the files of the ui part only: fonts and text, the painter,
+// the 3D look, the control classes and the dialog engine that
 // both DialogBoxParam and MessageBox use.
 #pragma once
 
 #include "internal.h"
 #include "res/parsed.h"
-
-#include <X11/Xft/Xft.h>
 
 #include <cstdint>
 #include <memory>
@@ -19,10 +17,10 @@ namespace plat::ui {
 
 // --- fonts and text (font.cpp, text.cpp) ---
 
-// A face at a size. With no font on the system at all, xft is null: text is
+// A face at a size. With no font on the system at all, face is null: text is
 // not drawn, and the metrics are those of a typical 8-point sans font.
 struct Font {
-    XftFont* xft = nullptr;
+    const void* face = nullptr; // the backend's font (X11: an XftFont)
     int ascent = 10, descent = 3;
     int aveCharWidth = 6; // dialog base unit: average of A-Z and a-z, rounded
     int height() const { return ascent + descent; }
@@ -32,9 +30,6 @@ struct Font {
 // first call opens the fonts (fonts_ready).
 const Font& font(const std::string& face, int pointSize);
 const Font& default_dialog_font(); // "MS Sans Serif", 8 points
-double display_dpi();              // Xft.dpi from the X resources, else 96
-// The Xft.dpi value in an X resource string, or 0 when absent or unusable.
-double dpi_from_resources(const char* resources);
 
 // Start-up needs no font: the menu bar's height is estimated and its titles
 // wait until the first frame is out. fonts_ready() starts fontconfig, opens
@@ -43,24 +38,12 @@ double dpi_from_resources(const char* resources);
 // earlier calls it, directly or through font(). Once per connection.
 void fonts_ready();
 bool fonts_open();
-// The height Xft gives the installed sans font at this pixel size.
+// The height the installed sans font has at this pixel size.
 int estimated_height(double pixels);
 // The default font's height: real once the fonts are open, else estimated.
 int default_font_height();
 
-int text_width(const Font& f, std::string_view utf8);
-// Text in pieces that one Xft font draws in one call: the face's own font,
-// or for a character it lacks the first font of fontconfig's list for the
-// face that has it (looked up once per character). A piece is short enough
-// that Xft's 16-bit sum of advances cannot wrap. Text in one font with room
-// to spare is one piece.
-struct TextRun {
-    XftFont* xft;
-    std::string_view text;
-};
-std::vector<TextRun> text_runs(const Font& f, std::string_view utf8);
-int run_width(const TextRun& run);
-XftFont* font_for_char(const Font& f, FcChar32 c);
+int text_width(const Font& f, std::string_view utf8); // as the painter draws it
 
 // A label with '&' marking the next character as its mnemonic ("&&" is a
 // plain '&'): the text to show, and where the underlined character is.
@@ -89,36 +72,25 @@ POINT place_frame(const RECT& around, SIZE frame, const RECT& area, const RECT* 
 // the owner's (on the work area without an owner); `keep` in client coordinates.
 POINT dialog_position(HWND dialog, HWND owner, int width, int height, const RECT* keep);
 
-// --- drawing (painter.cpp) ---
+// --- drawing ---
 
-// Draws on one X window (or part of it) in X window coordinates.
+// Draws on one window's surface (or a menu popup) in surface coordinates, for
+// one paint. The backend makes it (Backend::painter); X11 draws with Xlib and
+// Xft (x11/painter.cpp), and the software canvas (platform/canvas) has the
+// same operations with the same pixels.
 class Painter {
 public:
-    explicit Painter(::Window win);
-    ~Painter();
-    Painter(const Painter&) = delete;
-    Painter& operator=(const Painter&) = delete;
-    bool ok() const { return gc_ != nullptr; }
-
-    void fill(const RECT& r, COLORREF color);
-    void frame(const RECT& r, COLORREF color); // one pixel inside r
+    virtual ~Painter() = default;
+    virtual void fill(const RECT& r, COLORREF color) = 0;
+    virtual void frame(const RECT& r, COLORREF color) = 0; // one pixel inside r
     // Two-pixel bevel inside r: raised (light top-left) or sunken.
-    void bevel(const RECT& r, bool raised);
-    void dotted_frame(const RECT& r, COLORREF color);
+    virtual void bevel(const RECT& r, bool raised) = 0;
+    virtual void dotted_frame(const RECT& r, COLORREF color) = 0;
     // top = the top of the text's line box.
-    void text(const Font& f, int x, int top, std::string_view utf8, COLORREF color);
-    void label(const Font& f, int x, int top, const Label& l, COLORREF color);
+    virtual void text(const Font& f, int x, int top, std::string_view utf8, COLORREF color) = 0;
+    virtual void label(const Font& f, int x, int top, const Label& l, COLORREF color) = 0;
     // ARGB pixels, blended over `background` by their alpha.
-    void image(int x, int y, const res::IconImage& image, COLORREF background);
-
-private:
-    ::Window win_;
-    Visual* visual_ = nullptr;
-    Colormap colormap_ = 0;
-    int depth_ = 0;
-    GC gc_ = nullptr;
-    XftDraw* xft_ = nullptr;
-    unsigned long pixel(COLORREF color) const;
+    virtual void image(int x, int y, const res::IconImage& image, COLORREF background) = 0;
 };
 
 // --- the 3D look (look.cpp) ---

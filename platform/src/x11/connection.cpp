@@ -3,6 +3,7 @@
 // trapping, and the end of a lost connection.
 #include "x11/connection.h"
 #include "session.h"
+#include "x11/fonts.h"
 
 #include <X11/XKBlib.h>
 
@@ -181,6 +182,9 @@ Connection::Connection(Display* d, std::string name) : display(d), displayName(s
 
 Connection::~Connection() {
     glxFormats.reset();
+    fonts.reset();
+    for (auto& [window, gc] : fillGCs)
+        XFreeGC(display, gc);
     XCloseDisplay(display);
     // Give back the handlers found at open, unless someone replaced ours since.
     if (XErrorHandler current = XSetErrorHandler(previousErrorHandler); current != record_x_error)

@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace plat::x11 {
 
+struct FontCache;
 struct GlxFormats;
 struct GlxFormatsDeleter {
     void operator()(GlxFormats* formats) const;
@@ -67,6 +69,14 @@ public:
     void gl_end(bool releaseCurrent, std::span<const GlContext> contexts) override;
 
     // --- 2D ---
+    void fill(HWND window, const RECT& r, COLORREF color) override; // fill.cpp
+    void set_background(HWND window, COLORREF color) override;
+    void forget_drawing(HWND window) override;
+    std::unique_ptr<ui::Painter> painter(HWND window) override; // painter.cpp
+    void open_fonts() override;                                 // fonts.cpp
+    void open_font(const std::string& face, int pointSize, ui::Font& into) override;
+    int text_width(const ui::Font& f, std::string_view utf8) override;
+    double font_dpi() override;
 
     // --- menus --- (popups.cpp)
     bool grab_pointer_for_menu(HWND frame) override;
@@ -124,6 +134,13 @@ public:
     std::unique_ptr<GlxFormats, GlxFormatsDeleter> glxFormats;
 
     // --- 2D state ---
+    // A GC per window that FillRect drew in, made at its first fill (fill.cpp).
+    std::unordered_map<HWND, GC> fillGCs;
+    // Pixels allocated in colormaps that are not TrueColor (colours.cpp).
+    std::map<std::pair<Colormap, DWORD>, unsigned long> colours;
+    // The fonts opened and the DPI, made at the first ask (fonts.cpp); closed
+    // on the server before the connection closes.
+    std::unique_ptr<FontCache> fonts;
 
     // --- menus' state ---
     std::map<PopupId, ::Window> popups; // open, override-redirect

@@ -299,7 +299,7 @@ bool recreate_xwindow(HWND hwnd, Visual* visual, int depth) {
     Connection::Surface old = *s;
     if (!make_xwindow(*s, parent_xwindow(s->parent), visual, depth))
         return false;
-    core::surface_remade(hwnd);
+    c.forget_drawing(hwnd); // its GC was made for the old X window
     for (HWND child : child_windows(hwnd))
         if (Connection::Surface* cs = c.surface(child))
             XReparentWindow(d, cs->xwin, s->xwin, cs->x, cs->y);

@@ -9,6 +9,12 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
+
+namespace plat::ui {
+class Painter;
+}
+
 namespace plat::x11 {
 
 Display* display(); // the open connection, or null before PlatformOpenDisplay
@@ -101,5 +107,15 @@ bool recreate_xwindow(HWND hwnd, Visual* visual, int depth);
 // paint probe) or watch events of windows that are not ours.
 using XEventHook = bool (*)(XEvent& event);
 void add_xevent_hook(XEventHook hook);
+
+// Pixel value of a 0x00BBGGRR colour for a window of this visual and colormap:
+// from the masks on a TrueColor visual (or a DirectColor one on a colormap of
+// our own, which holds a linear ramp); allocated once in the colormap on
+// every other visual (8-bit PseudoColor, the default DirectColor colormap).
+unsigned long pixel_for_colorref(Visual* visual, Colormap colormap, DWORD colorref);
+
+// A painter on an X window that is not a window's surface (the menu's
+// popups, until they are the backend's too); null where it cannot draw.
+std::unique_ptr<ui::Painter> painter_for(::Window win);
 
 } // namespace plat::x11

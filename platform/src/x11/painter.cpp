@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: MIT
-// Drawing on an X window with Xlib (rectangles, images) and Xft (text). Made
-// for one paint and dropped after it; it draws with the window's own visual
-// and colormap, so windows with another visual draw right too.
-#include "ui/ui.h"
+// The X11 painter, and the recording of its calls that the canvas comparison
+// replays (paint_record.h).
+#include "x11/painter.h"
 #include "utf8.h"
+#include "x11/connection.h"
+#include "x11/font_libs.h"
+#include "x11/fonts.h"
 
-#include "ui/font_libs.h"
-#include "ui/paint_record.h"
 #include "ui/shapes.h"
+#include "x11/paint_record.h"
 
 #include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <cstring>
 
-namespace plat::ui {
+namespace plat::x11 {
 
 namespace {
 
@@ -55,7 +56,7 @@ void set_paint_sink(PaintSink sink) {
     recording().sink = std::move(sink);
 }
 
-Painter::Painter(::Window win) : win_(win) {
+XPainter::XPainter(::Window win) : win_(win) {
     Display* d = display();
     if (!d || !win)
         return;
@@ -73,7 +74,7 @@ Painter::Painter(::Window win) : win_(win) {
     gc_ = XCreateGC(d, win, 0, nullptr);
 }
 
-Painter::~Painter() {
+XPainter::~XPainter() {
     Display* d = display();
     if (xft_)
         lib().XftDrawDestroy(xft_);
@@ -83,11 +84,11 @@ Painter::~Painter() {
     }
 }
 
-unsigned long Painter::pixel(COLORREF color) const {
+unsigned long XPainter::pixel(COLORREF color) const {
     return pixel_for_colorref(visual_, colormap_, color);
 }
 
-void Painter::fill(const RECT& r, COLORREF color) {
+void XPainter::fill(const RECT& r, COLORREF color) {
     Recorded rec([&] {
         PaintCall c = call(PaintCall::Op::Fill, win_);
         c.rect = r;
@@ -101,37 +102,37 @@ void Painter::fill(const RECT& r, COLORREF color) {
                    static_cast<unsigned>(r.bottom - r.top));
 }
 
-void Painter::frame(const RECT& r, COLORREF color) {
+void XPainter::frame(const RECT& r, COLORREF color) {
     Recorded rec([&] {
         PaintCall c = call(PaintCall::Op::Frame, win_);
         c.rect = r;
         c.color = color;
         return c;
     });
-    shapes::frame(*this, r, color);
+    ui::shapes::frame(*this, r, color);
 }
 
-void Painter::bevel(const RECT& r, bool raised) {
+void XPainter::bevel(const RECT& r, bool raised) {
     Recorded rec([&] {
         PaintCall c = call(PaintCall::Op::Bevel, win_);
         c.rect = r;
         c.raised = raised;
         return c;
     });
-    shapes::bevel(*this, r, raised);
+    ui::shapes::bevel(*this, r, raised);
 }
 
-void Painter::dotted_frame(const RECT& r, COLORREF color) {
+void XPainter::dotted_frame(const RECT& r, COLORREF color) {
     Recorded rec([&] {
         PaintCall c = call(PaintCall::Op::DottedFrame, win_);
         c.rect = r;
         c.color = color;
         return c;
     });
-    shapes::dotted_frame(*this, r, color);
+    ui::shapes::dotted_frame(*this, r, color);
 }
 
-void Painter::text(const Font& f, int x, int top, std::string_view utf8, COLORREF color) {
+void XPainter::text(const ui::Font& f, int x, int top, std::string_view utf8, COLORREF color) {
     Recorded rec([&] {
         PaintCall c = call(PaintCall::Op::Text, win_);
         c.font = &f;
@@ -141,7 +142,7 @@ void Painter::text(const Font& f, int x, int top, std::string_view utf8, COLORRE
         c.color = color;
         return c;
     });
-    if (!gc_ || !f.xft || utf8.empty())
+    if (!gc_ || !f.face || utf8.empty())
         return;
     // Made for the first text only: a paint with none needs nothing of Xft.
     if (!xft_ && !(xft_ = lib().XftDrawCreate(display(), win_, visual_, colormap_)))
@@ -166,7 +167,7 @@ void Painter::text(const Font& f, int x, int top, std::string_view utf8, COLORRE
     lib().XftColorFree(display(), visual_, colormap_, &xc);
 }
 
-void Painter::label(const Font& f, int x, int top, const Label& l, COLORREF color) {
+void XPainter::label(const ui::Font& f, int x, int top, const ui::Label& l, COLORREF color) {
     Recorded rec([&] {
         PaintCall c = call(PaintCall::Op::Label, win_);
         c.font = &f;
@@ -179,14 +180,14 @@ void Painter::label(const Font& f, int x, int top, const Label& l, COLORREF colo
         return c;
     });
     text(f, x, top, l.text, color);
-    if (l.mnemonicAt == std::string::npos || !f.xft)
+    if (l.mnemonicAt == std::string::npos || !f.face)
         return;
-    fill(shapes::underline(l.text, l.mnemonicAt, l.mnemonicLength, x, top, f.ascent, f.descent,
-                           [&f](std::string_view s) { return text_width(f, s); }),
+    fill(ui::shapes::underline(l.text, l.mnemonicAt, l.mnemonicLength, x, top, f.ascent, f.descent,
+                               [&f](std::string_view s) { return ui::text_width(f, s); }),
          color);
 }
 
-void Painter::image(int x, int y, const res::IconImage& image, COLORREF background) {
+void XPainter::image(int x, int y, const res::IconImage& image, COLORREF background) {
     Recorded rec([&] {
         PaintCall c = call(PaintCall::Op::Image, win_);
         c.x = x;
@@ -214,11 +215,22 @@ void Painter::image(int x, int y, const res::IconImage& image, COLORREF backgrou
             std::uint32_t argb =
                 image.argb[static_cast<size_t>(row) * static_cast<size_t>(image.width) +
                            static_cast<size_t>(col)];
-            XPutPixel(img, col, row, pixel(shapes::blend(argb, background)));
+            XPutPixel(img, col, row, pixel(ui::shapes::blend(argb, background)));
         }
     XPutImage(d, win_, gc_, img, 0, 0, x, y, static_cast<unsigned>(image.width),
               static_cast<unsigned>(image.height));
     XDestroyImage(img); // frees the pixels too
 }
 
-} // namespace plat::ui
+std::unique_ptr<ui::Painter> painter_for(::Window win) {
+    auto p = std::make_unique<XPainter>(win);
+    if (!p->ok())
+        return nullptr;
+    return p;
+}
+
+std::unique_ptr<ui::Painter> Connection::painter(HWND window) {
+    return painter_for(xwindow(window));
+}
+
+} // namespace plat::x11

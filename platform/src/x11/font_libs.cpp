@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "ui/font_libs.h"
+#include "x11/font_libs.h"
 
 #include <dlfcn.h>
 
 #include <type_traits>
 
-namespace plat::ui {
+namespace plat::x11 {
 
 bool load_font_libs(FontLibs& into, const char* xftLibrary, const char* fontconfigLibrary) {
     into = FontLibs{};
@@ -40,4 +40,4 @@ const FontLibs* font_libs() {
     return loaded ? &libs : nullptr;
 }
 
-} // namespace plat::ui
+} // namespace plat::x11

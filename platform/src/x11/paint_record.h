@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A test seam: the Painter's calls, one by one with their arguments, handed
+// A test seam: the X11 painter's calls, one by one with their arguments, handed
 // to a sink a test sets, so that the test can replay a whole window's paint
 // on another painter. Off (no sink) unless a test turns it on. Only the
 // outermost call is handed on: a frame's fills or a label's text are part
@@ -10,7 +10,7 @@
 
 #include <functional>
 
-namespace plat::ui {
+namespace plat::x11 {
 
 struct PaintCall {
     enum class Op { Fill, Frame, Bevel, DottedFrame, Text, Label, Image };
@@ -19,7 +19,7 @@ struct PaintCall {
     RECT rect{};
     COLORREF color = 0; // for an image, its background
     bool raised = false;
-    const Font* font = nullptr;
+    const ui::Font* font = nullptr;
     int x = 0, y = 0; // text and labels: x, top; images: x, y
     std::string text;
     size_t mnemonicAt = std::string::npos, mnemonicLength = 0;
@@ -29,4 +29,4 @@ using PaintSink = std::function<void(const PaintCall&)>;
 // An empty sink turns the recording off.
 void set_paint_sink(PaintSink sink);
 
-} // namespace plat::ui
+} // namespace plat::x11

@@ -3,14 +3,14 @@
 // loaded when the fonts open, after the first frame, instead of with the
 // executable: nothing before the first frame needs them, and loading them at
 // exec costs every start-up their mapping and relocations. Every Xft and
-// fontconfig function the ui part calls is in the list below and is called
+// fontconfig function the X11 backend calls is in the list below and is called
 // through the table; the headers give the types only. Loaded once, kept for
 // the process's life.
 #pragma once
 
 #include <X11/Xft/Xft.h>
 
-namespace plat::ui {
+namespace plat::x11 {
 
 #define PLAT_FONT_FUNCTIONS(X)                                                                     \
     X(FcInit)                                                                                      \
@@ -56,4 +56,4 @@ inline const FontLibs& lib() {
     return *font_libs();
 }
 
-} // namespace plat::ui
+} // namespace plat::x11

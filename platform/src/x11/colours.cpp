@@ -3,13 +3,9 @@
 // with cells (8-bit PseudoColor, a DirectColor default visual) a pixel is only
 // the colour it names once allocated, so each colour is allocated once per
 // colormap and kept until the display closes.
-#include "core.h"
-#include "core/state.h"
+#include "x11/connection.h"
 
-#include <map>
-#include <utility>
-
-namespace plat {
+namespace plat::x11 {
 
 namespace {
 
@@ -59,7 +55,7 @@ unsigned long pixel_for_colorref(Visual* visual, Colormap colormap, DWORD colorr
     bool ownRamp = visual->c_class == DirectColor && colormap != DefaultColormap(d, screen());
     if (visual->c_class == TrueColor || ownRamp || !colormap)
         return from_masks(visual, colorref);
-    auto& allocated = core::state().colours;
+    auto& allocated = connection_if_open()->colours;
     auto key = std::make_pair(colormap, colorref);
     auto it = allocated.find(key);
     if (it == allocated.end())
@@ -67,4 +63,4 @@ unsigned long pixel_for_colorref(Visual* visual, Colormap colormap, DWORD colorr
     return it->second;
 }
 
-} // namespace plat
+} // namespace plat::x11
