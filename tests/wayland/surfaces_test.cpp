@@ -177,6 +177,19 @@ TEST_F(WaylandSurfaces, ConnectionBindsWhatSwayOffers) {
     EXPECT_FALSE(why.empty());
 }
 
+// The outputs' scale follows the compositor's setting: what the backend
+// will size its pixels and fonts by.
+TEST_F(WaylandSurfaces, ScaleFollowsTheOutput) {
+    auto scale = [&](int s) {
+        auto r = sway.swaymsg({"output", "*", "scale", std::to_string(s)});
+        return r.exited && r.status == 0;
+    };
+    ASSERT_TRUE(scale(2));
+    EXPECT_TRUE(dispatch_until(*display, [&] { return display->scale() == 2; }));
+    ASSERT_TRUE(scale(1)); // the other tests' pixels are output pixels
+    EXPECT_TRUE(dispatch_until(*display, [&] { return display->scale() == 1; }));
+}
+
 // The strip is the canvas's pixels, the view the bare program's picture.
 TEST_F(WaylandSurfaces, StripAboveViewShowsCanvasAndCube) {
     auto cube = bare_cube(sway, 400, 300);
