@@ -60,13 +60,22 @@ bool dispatch_until(Display& d, const std::function<bool()>& pred,
 }
 
 // The bare Wayland program's cube at this size, as the compositor shows it.
+// Its first frame can be reported shown a little before sway puts it on
+// the screen when other windows have just gone: the picture is taken once
+// the window is there, its corner in the scene's black and the cube drawn.
 std::vector<std::uint32_t> bare_cube(Sway& sway, int width, int height) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     Child bare({BARE_WL, "cube", size, "bare-wl"}, sway.clientEnv());
     if (!bare.waitOutput(
             [](const std::string& out) { return out.find("shown 0 0\n") != out.npos; }))
         return {};
-    return sway.grab({0, 0, width, height});
+    std::vector<std::uint32_t> shot;
+    auto shown = [&] {
+        shot = sway.grab({0, 0, width, height});
+        return !shot.empty() && shot.front() == 0 &&
+               std::adjacent_find(shot.begin(), shot.end(), std::not_equal_to<>()) != shot.end();
+    };
+    return testsupport::XDriver::waitUntil(shown) ? shot : std::vector<std::uint32_t>{};
 }
 
 std::vector<std::uint32_t> pixels(const Canvas& c, const XRect& r) {
@@ -188,6 +197,7 @@ TEST_F(WaylandSurfaces, ScaleFollowsTheOutput) {
     EXPECT_TRUE(dispatch_until(*display, [&] { return display->scale() == 2; }));
     ASSERT_TRUE(scale(1)); // the other tests' pixels are output pixels
     EXPECT_TRUE(dispatch_until(*display, [&] { return display->scale() == 1; }));
+    EXPECT_TRUE(sway.park()); // back in the corner the scaled output's edge moved it from
 }
 
 // The strip is the canvas's pixels, the view the bare program's picture.
