@@ -91,9 +91,10 @@ Probe probe(const std::string& socketPath) {
     return p;
 }
 
-// The compositor's socket in its runtime directory, once it has made one.
-std::string find_socket(const std::string& dir) {
-    static const std::regex name("wayland-[0-9]+");
+// The compositor's socket in its runtime directory, once it has made one
+// (or another of its sockets, by name).
+std::string find_socket(const std::string& dir,
+                        const std::regex& name = std::regex("wayland-[0-9]+")) {
     std::string found;
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d))
@@ -270,6 +271,15 @@ bool Sway::keys(const std::vector<std::string>& wtypeArgs) {
     argv.insert(argv.end(), wtypeArgs.begin(), wtypeArgs.end());
     ChildResult r = RunChild(argv, clientEnv());
     return r.exited && r.status == 0;
+}
+
+ChildResult Sway::swaymsg(const std::vector<std::string>& args) {
+    static const std::regex ipc(R"(sway-ipc\..*\.sock)");
+    std::vector<std::string> argv = {"swaymsg"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto env = clientEnv();
+    env["SWAYSOCK"] = runtimeDir_ + "/" + find_socket(runtimeDir_, ipc);
+    return RunChild(argv, env);
 }
 
 void Sway::kill() {

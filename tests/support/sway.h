@@ -49,6 +49,10 @@ public:
     // Keys by wtype's arguments (e.g. {"-M", "alt", "f", "-m", "alt"}).
     bool keys(const std::vector<std::string>& wtypeArgs);
 
+    // swaymsg with these arguments on this compositor's IPC socket (e.g.
+    // {"[app_id=x]", "kill"} or {"-t", "get_tree"}).
+    ChildResult swaymsg(const std::vector<std::string>& args);
+
     void kill(); // ends the compositor now
 
 private:

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// The Wayland backend's connection: the compositor's socket, the globals the
+// backend draws and reads input with, bound once, and the reading of events.
+// A connection the compositor dropped is reported once, to the handler the
+// backend gives (which prints one line and ends the program); after that
+// every read and wait fails at once.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct wl_compositor;
+struct wl_display;
+struct wl_output;
+struct wl_registry;
+struct wl_seat;
+struct wl_shm;
+struct wl_subcompositor;
+struct wp_viewporter;
+struct xdg_wm_base;
+struct zxdg_decoration_manager_v1;
+
+namespace plat::wl {
+
+class Display {
+public:
+    // name: a socket as wl_display_connect takes it (a name in
+    // XDG_RUNTIME_DIR or a path); null: WAYLAND_DISPLAY's. Null when there
+    // is no compositor there or it lacks what every window needs (a
+    // compositor, sub-surfaces, shared memory, xdg-shell); *why says which.
+    static std::unique_ptr<Display> connect(const char* name, std::string* why);
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    wl_display* display() const { return display_; }
+    wl_compositor* compositor() const { return compositor_; }
+    int compositor_version() const { return compositorVersion_; }
+    wl_subcompositor* subcompositor() const { return subcompositor_; }
+    wl_shm* shm() const { return shm_; }
+    xdg_wm_base* wm_base() const { return wmBase_; }
+    wl_seat* seat() const { return seat_; }                                  // null: no input
+    zxdg_decoration_manager_v1* decorations() const { return decorations_; } // null: client-side
+    wp_viewporter* viewporter() const { return viewporter_; }                // null: not offered
+    // The largest scale of the outputs (1 before any is known): what the
+    // backend draws its pixels for.
+    int scale() const;
+    int outputs() const { return static_cast<int>(outputs_.size()); }
+
+    // error: the errno of the failure (EPIPE when the compositor went away).
+    void on_lost(std::function<void(int error)> handler) { onLost_ = std::move(handler); }
+    bool lost() const { return lost_; }
+
+    // Sends what is queued, reads what has arrived and runs its listeners,
+    // without blocking. False once the connection is lost.
+    bool dispatch();
+    // Blocks until the connection has something to read, or timeoutMs has
+    // passed (-1: no limit); sends what is queued first. False once the
+    // connection is lost or on the time limit.
+    bool wait(int timeoutMs);
+    // Sends what is queued and runs the listeners of everything the
+    // compositor sent until it has answered; false once lost.
+    bool roundtrip();
+
+private:
+    struct Output {
+        wl_output* output;
+        unsigned name;
+        int scale;
+    };
+    explicit Display(wl_display* display);
+    bool check(int result); // result < 0: the connection failed; reports it once
+    bool flush();
+
+    struct Listeners; // the registry's and the outputs'
+
+    wl_display* display_;
+    wl_registry* registry_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    int compositorVersion_ = 0;
+    wl_subcompositor* subcompositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    xdg_wm_base* wmBase_ = nullptr;
+    wl_seat* seat_ = nullptr;
+    zxdg_decoration_manager_v1* decorations_ = nullptr;
+    wp_viewporter* viewporter_ = nullptr;
+    std::vector<std::unique_ptr<Output>> outputs_;
+    std::function<void(int)> onLost_;
+    bool lost_ = false;
+};
+
+} // namespace plat::wl

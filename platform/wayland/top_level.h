@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// A top-level window on Wayland: a surface in the xdg-shell role of a
+// top-level, with what the window manager is told of it (title, app_id, the
+// smallest size, the window it belongs to) and what it asks of the window (a
+// size, to close). Decorations are the compositor's where it offers them.
+// The surface is mapped by its first commit with a buffer, after the first
+// configure (configured()).
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct wl_surface;
+struct xdg_surface;
+struct xdg_toplevel;
+struct zxdg_toplevel_decoration_v1;
+
+namespace plat::wl {
+
+class Display;
+
+class TopLevel {
+public:
+    struct Handlers {
+        // The size the compositor asks for, in surface units; 0 x 0: ours to
+        // choose. Called after each configure is acknowledged, so the next
+        // commit answers it.
+        std::function<void(int width, int height)> configure;
+        std::function<void()> close; // the close box, or the compositor's kill
+    };
+
+    // Made with its role and committed without a buffer, which asks the
+    // compositor for the first configure.
+    TopLevel(Display& display, Handlers handlers);
+    ~TopLevel();
+    TopLevel(const TopLevel&) = delete;
+    TopLevel& operator=(const TopLevel&) = delete;
+
+    wl_surface* surface() const { return surface_; }
+    bool configured() const { return configured_; }
+    // Whether the compositor draws the frame (it said so in the decoration's configure).
+    bool server_decorated() const { return serverDecorated_; }
+
+    void set_title(const std::string& utf8);
+    void set_app_id(const std::string& id);
+    void set_min_size(int width, int height); // 0 x 0: none
+    // The window this one belongs to (a dialog's owner); null: none. The
+    // parent must outlive the link or clear it first.
+    void set_parent(const TopLevel* parent);
+
+private:
+    struct Listeners;
+    Handlers handlers_;
+    wl_surface* surface_ = nullptr;
+    xdg_surface* xdgSurface_ = nullptr;
+    xdg_toplevel* toplevel_ = nullptr;
+    zxdg_toplevel_decoration_v1* decoration_ = nullptr;
+    int pendingWidth_ = 0, pendingHeight_ = 0; // of the configure under way
+    bool configured_ = false, serverDecorated_ = false;
+};
+
+} // namespace plat::wl
