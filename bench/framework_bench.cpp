@@ -16,6 +16,7 @@
 
 #include "framework/afxwin.h"
 #include "internal.h"
+#include "x11/x11.h"
 
 #include <atomic>
 #include <cstdio>
@@ -145,7 +146,7 @@ XEvent motion_event(CWnd& view) {
     XEvent ev{};
     ev.xmotion.type = MotionNotify;
     ev.xmotion.display = dpy;
-    ev.xmotion.window = plat::xwindow(view.GetSafeHwnd());
+    ev.xmotion.window = plat::x11::xwindow(view.GetSafeHwnd());
     ev.xmotion.root = DefaultRootWindow(dpy);
     ev.xmotion.same_screen = True;
     ev.xmotion.y = 100;

@@ -183,6 +183,7 @@ public:
     virtual void forget_drawing(HWND window) = 0;
     // Draws on the window's surface for one paint; null where it cannot.
     virtual std::unique_ptr<ui::Painter> painter(HWND window) = 0;
+    virtual std::unique_ptr<ui::Painter> popup_painter(PopupId popup) = 0; // a menu's popup
     // Text. Nothing of it is asked for before the first frame is out;
     // open_fonts comes first, once.
     virtual void open_fonts() = 0;

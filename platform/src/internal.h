@@ -6,9 +6,6 @@
 
 #include "input.h"
 #include "platform/platform.h"
-#include "x11/x11.h"
-
-#include <X11/Xlib.h>
 
 #include <cstdint>
 #include <memory>
@@ -18,22 +15,6 @@ namespace plat {
 
 // --- the connection ---
 const char* program_name(); // as given to PlatformOpenDisplay; "" before
-// The X11 backend's connection, atoms and error traps, for the files that
-// still make X requests themselves; each goes as its code moves into x11/.
-using x11::add_xevent_hook;
-using x11::display;
-using x11::last_error_from_x;
-using x11::pixel_for_colorref;
-using x11::popup_xwindow;
-using x11::screen;
-using x11::unexpected_x_errors;
-using x11::XErrorTrap;
-// Windows' X windows, for the GL binding and the menus.
-using x11::hwnd_from_xwindow;
-using x11::recreate_xwindow;
-using x11::xwindow;
-using x11::xwindow_format;
-using x11::XEventHook;
 
 // --- handles ---
 // Opaque handle tokens: a tag, a slot index and the slot's generation. A

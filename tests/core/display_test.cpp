@@ -38,7 +38,7 @@ TEST_F(Reopen, NothingQueuedOrHeldReachesTheNextDisplay) {
     testsupport::XDriver driver(std::getenv("DISPLAY"));
     ASSERT_TRUE(driver.ok());
     HWND first = Create("first", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 100, 100, 200, 150);
-    ::Window firstX = plat::xwindow(first);
+    ::Window firstX = plat::x11::xwindow(first);
     ASSERT_TRUE(PumpUntil([&] { return driver.isMapped(firstX); }));
     // Clicks and a key: the first becomes a queued message, the rest wait
     // behind it as held input; a thread message and a quit wait too.
@@ -59,7 +59,7 @@ TEST_F(Reopen, NothingQueuedOrHeldReachesTheNextDisplay) {
 
     // A window of the new connection, likely with the old one's X id.
     HWND second = Create("second", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, 100, 100, 200, 150);
-    ASSERT_TRUE(PumpUntil([&] { return driver.isMapped(plat::xwindow(second)); }));
+    ASSERT_TRUE(PumpUntil([&] { return driver.isMapped(plat::x11::xwindow(second)); }));
     Pump();
     for (UINT m : {UINT{WM_LBUTTONDOWN}, UINT{WM_LBUTTONUP}, UINT{WM_MOUSEMOVE}, UINT{WM_KEYDOWN},
                    UINT{WM_KEYUP}, UINT{WM_CHAR}})

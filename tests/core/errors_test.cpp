@@ -111,7 +111,7 @@ TEST_F(XErrors, WindowDestroyedBehindOurBackClosesAsByItsCloseBox) {
     // (DefWindowProc destroys it on WM_CLOSE), and calls on it fail with a code.
     testsupport::XDriver other(std::getenv("DISPLAY"));
     ASSERT_TRUE(other.ok());
-    XDestroyWindow(other.display(), plat::xwindow(frame));
+    XDestroyWindow(other.display(), plat::x11::xwindow(frame));
     XSync(other.display(), False);
     EXPECT_TRUE(testsupport::XDriver::waitUntil([&] {
         Pump();

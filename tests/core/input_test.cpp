@@ -218,7 +218,7 @@ TEST_F(Input, DisabledWindowGetsNoInput) {
     driver_.button(1, true);
     driver_.button(1, false);
     driver_.tap("a");
-    driver_.close(plat::xwindow(frame_));
+    driver_.close(plat::x11::xwindow(frame_));
     Pump();
     EXPECT_EQ(Messages(seen_, left_, kMouse), "");
     EXPECT_EQ(Messages(seen_, left_, kKeys) + Messages(seen_, frame_, kKeys), "");

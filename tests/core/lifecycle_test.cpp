@@ -92,7 +92,7 @@ TEST_F(Lifecycle, CloseBoxGivesCloseAndDefaultCloseDestroys) {
     Display* d = plat::x11::display();
     XEvent e{};
     e.xclient.type = ClientMessage;
-    e.xclient.window = plat::xwindow(frame);
+    e.xclient.window = plat::x11::xwindow(frame);
     e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
     e.xclient.format = 32;
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
@@ -135,7 +135,7 @@ TEST_F(Lifecycle, ResizeByTheWindowManagerGivesSizeAndPaint) {
     Pump();
     TraceOnly({WM_SIZE, WM_PAINT});
     testsupport::XDriver driver(std::getenv("DISPLAY"));
-    driver.resize(plat::xwindow(frame), 320, 240);
+    driver.resize(plat::x11::xwindow(frame), 320, 240);
     ASSERT_TRUE(PumpUntil([&] { return trace_.find("WM_PAINT") != std::string::npos; }));
     EXPECT_EQ(TakeTrace(), "frame:WM_SIZE frame:WM_PAINT");
     RECT rc;

@@ -119,7 +119,7 @@ TEST_F(Paint, ExposureGivesOnePaintOfTheExposedPart) {
     Pump();
     int childBefore = Count(child, WM_PAINT);
     // Another client (or the server) exposes part of the child.
-    XClearArea(plat::x11::display(), plat::xwindow(child), 5, 6, 20, 10, True);
+    XClearArea(plat::x11::display(), plat::x11::xwindow(child), 5, 6, 20, 10, True);
     Pump();
     EXPECT_EQ(Count(child, WM_PAINT) - childBefore, 1);
     EXPECT_EQ(seen.left, 5);

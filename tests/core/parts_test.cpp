@@ -44,7 +44,7 @@ void DestroyHook(HWND hwnd) {
         return;
     plat::x11::XErrorTrap trap;
     XWindowAttributes a;
-    XGetWindowAttributes(plat::x11::display(), plat::xwindow(hwnd), &a);
+    XGetWindowAttributes(plat::x11::display(), plat::x11::xwindow(hwnd), &a);
     g_hookTrace += trap.finish() == 0 ? "destroy-hook(x alive) " : "destroy-hook(x gone) ";
 }
 
@@ -62,7 +62,7 @@ TEST_F(Parts, DefWindowProcAsksTheHooksFirst) {
 }
 
 TEST_F(Parts, XEventHookTakesEventsOfWindowsThatAreNotOurs) {
-    static bool added = (plat::add_xevent_hook(XEventHook), true);
+    static bool added = (plat::x11::add_xevent_hook(XEventHook), true);
     (void)added;
     Display* d = plat::x11::display();
     g_popup = XCreateSimpleWindow(d, DefaultRootWindow(d), 300, 300, 50, 50, 0, 0, 0xFFFFFF);
@@ -100,11 +100,11 @@ TEST_F(Parts, ExposedMenuStripAsksForNonClientPaintOnly) {
     Pump();
     EXPECT_EQ(Count(frame, WM_NCPAINT), 1);
     int paints = Count(frame, WM_PAINT);
-    XClearArea(plat::x11::display(), plat::xwindow(frame), 0, 0, 200, 20, True);
+    XClearArea(plat::x11::display(), plat::x11::xwindow(frame), 0, 0, 200, 20, True);
     Pump();
     EXPECT_EQ(Count(frame, WM_NCPAINT), 2);
     EXPECT_EQ(Count(frame, WM_PAINT), paints);
-    XClearArea(plat::x11::display(), plat::xwindow(frame), 0, 10, 200, 30, True);
+    XClearArea(plat::x11::display(), plat::x11::xwindow(frame), 0, 10, 200, 30, True);
     Pump();
     EXPECT_EQ(Count(frame, WM_NCPAINT), 3);
     EXPECT_EQ(Count(frame, WM_PAINT), paints + 1);
@@ -138,23 +138,23 @@ TEST_F(Parts, RecreatedWindowKeepsItsHandlesChildrenAndProperties) {
     HWND child = Create("child", WS_CHILD | WS_VISIBLE, frame, 5, 5, 50, 50);
     SetWindowText(frame, "Recreated");
     HDC dc = GetDC(frame);
-    ::Window before = plat::xwindow(frame);
+    ::Window before = plat::x11::xwindow(frame);
     Display* d = plat::x11::display();
     long icon[] = {1, 1, 0x7FFF0000}; // as another part would set it
     XChangeProperty(d, before, XInternAtom(d, "_NET_WM_ICON", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<unsigned char*>(icon), 3);
-    ASSERT_TRUE(plat::recreate_xwindow(frame, visual, depth));
-    ::Window after = plat::xwindow(frame);
+    ASSERT_TRUE(plat::x11::recreate_xwindow(frame, visual, depth));
+    ::Window after = plat::x11::xwindow(frame);
     EXPECT_NE(before, after);
-    EXPECT_EQ(plat::hwnd_from_xwindow(after), frame);
-    EXPECT_EQ(plat::hwnd_from_xwindow(before), nullptr);
+    EXPECT_EQ(plat::x11::hwnd_from_xwindow(after), frame);
+    EXPECT_EQ(plat::x11::hwnd_from_xwindow(before), nullptr);
     EXPECT_EQ(GetDC(frame), dc);
     XWindowAttributes a;
     ASSERT_TRUE(XGetWindowAttributes(d, after, &a));
     EXPECT_EQ(a.visual, visual);
     ::Window root, parent, *kids = nullptr;
     unsigned n = 0;
-    XQueryTree(d, plat::xwindow(child), &root, &parent, &kids, &n);
+    XQueryTree(d, plat::x11::xwindow(child), &root, &parent, &kids, &n);
     if (kids)
         XFree(kids);
     EXPECT_EQ(parent, after);
@@ -171,7 +171,7 @@ TEST_F(Parts, RecreatedWindowKeepsItsHandlesChildrenAndProperties) {
     EXPECT_EQ(Count(frame, WM_PAINT), paints + 1);
     // Once mapped, the visual stays.
     SetLastError(0);
-    EXPECT_FALSE(plat::recreate_xwindow(frame, DefaultVisual(d, DefaultScreen(d)),
+    EXPECT_FALSE(plat::x11::recreate_xwindow(frame, DefaultVisual(d, DefaultScreen(d)),
                                         DefaultDepth(d, DefaultScreen(d))));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_OPERATION);
 }

@@ -23,7 +23,7 @@ TEST_F(Properties, TopLevelWindowNamesItsProgramProcessAndHost) {
     HWND frame = Create("frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     ASSERT_TRUE(SetWindowText(frame, "Untitled - Grüße ☃"));
     Pump();
-    ::Window x = plat::xwindow(frame);
+    ::Window x = plat::x11::xwindow(frame);
     EXPECT_EQ(driver_.title(x), "Untitled - Grüße ☃");
     EXPECT_EQ(driver_.wmClass(x),
               std::make_pair(std::string("core_tests"), std::string("CoreTests")));
@@ -72,7 +72,7 @@ TEST_F(Properties, BrokenUtf8IsReplacedNotPassedOn) {
     for (auto [given, shown] : names) {
         SetWindowText(frame, given);
         Pump();
-        EXPECT_EQ(driver_.title(plat::xwindow(frame)), shown);
+        EXPECT_EQ(driver_.title(plat::x11::xwindow(frame)), shown);
     }
 }
 
@@ -84,19 +84,19 @@ TEST_F(Properties, PingIsAnsweredToTheRootWindow) {
     XSelectInput(d, root, SubstructureNotifyMask);
     XEvent ping{};
     ping.xclient.type = ClientMessage;
-    ping.xclient.window = plat::xwindow(frame);
+    ping.xclient.window = plat::x11::xwindow(frame);
     ping.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
     ping.xclient.format = 32;
     ping.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "_NET_WM_PING", False));
     ping.xclient.data.l[1] = 4242;
-    ping.xclient.data.l[2] = static_cast<long>(plat::xwindow(frame));
+    ping.xclient.data.l[2] = static_cast<long>(plat::x11::xwindow(frame));
     XSendEvent(d, ping.xclient.window, False, NoEventMask, &ping);
     XSync(d, False);
     bool answered = PumpUntil([&] {
         XEvent e;
         while (XCheckTypedWindowEvent(d, root, ClientMessage, &e))
             if (e.xclient.data.l[1] == 4242 &&
-                e.xclient.data.l[2] == static_cast<long>(plat::xwindow(frame)))
+                e.xclient.data.l[2] == static_cast<long>(plat::x11::xwindow(frame)))
                 return true;
         return false;
     });
@@ -115,8 +115,8 @@ TEST_F(Properties, ChildWindowsHaveNoBackgroundTheServerCouldClearTo) {
     DeleteObject(red);
     // Clearing does nothing to a window without a background; the frame
     // goes back to its class colour.
-    XClearArea(plat::x11::display(), plat::xwindow(child), 0, 0, 0, 0, False);
-    XClearArea(plat::x11::display(), plat::xwindow(frame), 0, 0, 0, 0, False);
+    XClearArea(plat::x11::display(), plat::x11::xwindow(child), 0, 0, 0, 0, False);
+    XClearArea(plat::x11::display(), plat::x11::xwindow(frame), 0, 0, 0, 0, False);
     XSync(plat::x11::display(), False);
     POINT c{10, 10}, f{150, 150};
     ClientToScreen(child, &c);

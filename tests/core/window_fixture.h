@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "internal.h"
+#include "x11/x11.h"
 #include "platform/platform.h"
 #include "pump.h"
 

@@ -74,7 +74,7 @@ TEST(SetPixelFormat, SetsOnceAndKeepsTheHandles) {
 
     // The X window now has the config's visual; the program's handles still work.
     XWindowAttributes attrs{};
-    ASSERT_TRUE(XGetWindowAttributes(plat::x11::display(), plat::xwindow(w.view), &attrs));
+    ASSERT_TRUE(XGetWindowAttributes(plat::x11::display(), plat::x11::xwindow(w.view), &attrs));
     EXPECT_EQ(XVisualIDFromVisual(attrs.visual), plat::x11::glx_visual(format)->visualid);
     EXPECT_TRUE(IsWindow(w.view));
     EXPECT_EQ(GetDC(w.view), w.dc);
@@ -314,7 +314,7 @@ TEST(Contexts, RefusedBindingKeepsTheCurrentContextTrue) {
 
     Display* other = XOpenDisplay(DisplayString(plat::x11::display()));
     ASSERT_NE(other, nullptr);
-    XDestroyWindow(other, plat::xwindow(w.view));
+    XDestroyWindow(other, plat::x11::xwindow(w.view));
     XCloseDisplay(other); // flushes and waits for the server to act
 
     SetLastError(0);
@@ -340,7 +340,7 @@ TEST(SetPixelFormat, SuccessLeavesTheLastError) {
     Visual* before = nullptr;
     Colormap colormap = 0;
     int depth = 0;
-    ASSERT_TRUE(plat::xwindow_format(plat::xwindow(w.view), &before, &colormap, &depth));
+    ASSERT_TRUE(plat::x11::xwindow_format(plat::x11::xwindow(w.view), &before, &colormap, &depth));
     ASSERT_NE(XVisualIDFromVisual(before), plat::x11::glx_visual(format)->visualid)
         << "the window must be made again for this to mean anything";
     SetLastError(1234);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "internal.h"
+#include "x11/x11.h"
 #include "platform/platform.h"
 #include "program_request.h"
 
@@ -58,7 +59,7 @@ struct GlWindow {
     // The pixel the X server shows at (x, y) of the view, as 0xRRGGBB.
     std::uint32_t pixel(int x, int y) const {
         XImage* image =
-            XGetImage(plat::x11::display(), plat::xwindow(view), x, y, 1, 1, AllPlanes, ZPixmap);
+            XGetImage(plat::x11::display(), plat::x11::xwindow(view), x, y, 1, 1, AllPlanes, ZPixmap);
         if (!image)
             return 0xFFFFFFFFu;
         unsigned long p = XGetPixel(image, 0, 0);

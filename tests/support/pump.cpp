@@ -2,6 +2,7 @@
 #include "pump.h"
 
 #include "internal.h"
+#include "x11/x11.h"
 #include "xdriver.h"
 
 namespace testsupport {

@@ -9,6 +9,7 @@
 #include "Resource.h"
 #include "canvas.h"
 #include "internal.h"
+#include "x11/x11.h"
 #include "res/parsed.h"
 #include "ui/ui.h"
 #include "x11/fonts.h"
@@ -524,7 +525,7 @@ TEST(Canvas, OpenMenuReplayedIsTheSamePicture) {
     auto titles = plat::ui::bar_titles(frame);
     ASSERT_FALSE(titles.empty());
     const int itemHeight = plat::ui::popup_item_height(titles[0].item->children.at(0));
-    ::Window frameWin = plat::xwindow(frame);
+    ::Window frameWin = plat::x11::xwindow(frame);
     const int barHeight = plat::menu_bar_height(frame);
 
     Recorder rec;

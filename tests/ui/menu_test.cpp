@@ -7,6 +7,7 @@
 
 #include "Resource.h"
 #include "internal.h"
+#include "x11/x11.h"
 #include "ui/ui.h"
 
 #include <X11/Xutil.h>
@@ -129,7 +130,7 @@ struct Places {
 
 Places Locate(testsupport::XDriver& x, const MenuFrame& m) {
     Places p;
-    p.frame = x.geometry(plat::xwindow(m.frame));
+    p.frame = x.geometry(plat::x11::xwindow(m.frame));
     for (const auto& t : m.titles)
         p.titles.push_back({p.frame.x + (t.rect.left + t.rect.right) / 2,
                             p.frame.y + (t.rect.top + t.rect.bottom) / 2});
@@ -327,7 +328,7 @@ TEST(Menu, BarSitsAboveTheClientAreaAndShowsTheOpenTitle) {
     std::atomic<int> darkInFile{0}, litInOpen{0};
     RunWhilePumping([&](testsupport::XDriver& x) {
         Places p = Locate(x, m);
-        WaitPainted(x, plat::xwindow(m.frame));
+        WaitPainted(x, plat::x11::xwindow(m.frame));
         empty = x.pixel(p.frame.x + p.frame.width - 5, p.frame.y + 3);
         const RECT& f = m.titles[0].rect;
         for (std::uint32_t px :

@@ -6,6 +6,7 @@
 #include "ui_fixture.h"
 
 #include "internal.h"
+#include "x11/x11.h"
 #include "session.h"
 
 #include <tuple>
@@ -50,7 +51,7 @@ TEST(PopupSurface, OpensWhereAskedInTheFrameAndStaysOnTheScreen) {
     plat::Backend& backend = *plat::session().backend;
     Display* d = plat::x11::display();
     int sw = DisplayWidth(d, DefaultScreen(d)), sh = DisplayHeight(d, DefaultScreen(d));
-    POINT origin = RootOrigin(plat::xwindow(owner.hwnd()));
+    POINT origin = RootOrigin(plat::x11::xwindow(owner.hwnd()));
     struct Case {
         const char* name;
         POINT at;
@@ -100,7 +101,7 @@ TEST(PopupSurface, TheGrabBringsRecordsInTheSurfaceTheyHappenedIn) {
         backend.open_popup(owner.hwnd(), {20, 30}, {80, 60}, RGB(0, 0, 255), &placed);
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(backend.grab_pointer_for_menu(owner.hwnd()));
-    POINT origin = RootOrigin(plat::xwindow(owner.hwnd()));
+    POINT origin = RootOrigin(plat::x11::xwindow(owner.hwnd()));
     POINT inPopup{origin.x + placed.left + 5, origin.y + placed.top + 7};
     POINT outside{1200, 1000}; // beyond the owner, on the bare root window
     g_armed = true;

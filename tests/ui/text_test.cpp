@@ -10,6 +10,7 @@
 #include "ui/ui.h"
 #include "x11/font_libs.h"
 #include "x11/fonts.h"
+#include "x11/x11.h"
 #include "x11/painter.h"
 
 #include <X11/Xft/Xft.h>

@@ -2,6 +2,7 @@
 #include "ui_fixture.h"
 
 #include "internal.h"
+#include "x11/x11.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -51,7 +52,7 @@ bool AnswerPaintProbe(XEvent& e) {
         return false;
     // A menu popup is no window of the layer's: it paints as its exposures
     // are read, and those came before the probe.
-    HWND hwnd = plat::hwnd_from_xwindow(e.xclient.window);
+    HWND hwnd = plat::x11::hwnd_from_xwindow(e.xclient.window);
     bool painted = !hwnd || !OwesPaint(hwnd);
     if (painted)
         XSync(e.xclient.display, False);
@@ -64,7 +65,7 @@ bool AnswerPaintProbe(XEvent& e) {
     return true;
 }
 
-[[maybe_unused]] const bool g_probeHooked = (plat::add_xevent_hook(&AnswerPaintProbe), true);
+[[maybe_unused]] const bool g_probeHooked = (plat::x11::add_xevent_hook(&AnswerPaintProbe), true);
 
 LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ++g_counts[{hwnd, msg}];
@@ -137,7 +138,7 @@ int Owner::paintsOfAll() {
 }
 
 ::Window Owner::xwin() const {
-    return plat::xwindow(hwnd_);
+    return plat::x11::xwindow(hwnd_);
 }
 
 int Owner::count(UINT message) const {

@@ -5,6 +5,7 @@
 
 #include "Resource.h"
 #include "internal.h"
+#include "x11/x11.h"
 #include "ui/ui.h"
 
 namespace uitest {
@@ -47,7 +48,7 @@ TEST(WindowIcon, SetIconPutsBothImagesInNetWmIconBeforeMapping) {
     EXPECT_FALSE(plat::is_mapped(frame));
     // Another client's read sees our requests only once the server has handled them.
     XSync(plat::x11::display(), False);
-    auto images = ParseNetWmIcon(x.cardinals(plat::xwindow(frame), "_NET_WM_ICON"));
+    auto images = ParseNetWmIcon(x.cardinals(plat::x11::xwindow(frame), "_NET_WM_ICON"));
     ASSERT_EQ(images.size(), 2u) << "one entry per size, big first";
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(images[i].width, group.images[i].width);
@@ -62,16 +63,16 @@ TEST(WindowIcon, SetIconPutsBothImagesInNetWmIconBeforeMapping) {
     EXPECT_EQ(SendMessage(frame, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)),
               reinterpret_cast<LRESULT>(big));
     EXPECT_EQ(SendMessage(frame, WM_SETICON, ICON_BIG, 0x5555), 0);
-    EXPECT_EQ(ParseNetWmIcon(x.cardinals(plat::xwindow(frame), "_NET_WM_ICON")).size(), 2u);
+    EXPECT_EQ(ParseNetWmIcon(x.cardinals(plat::x11::xwindow(frame), "_NET_WM_ICON")).size(), 2u);
     HWND child = CreateWindowEx(0, OwnerClass(), "", WS_CHILD, 0, 0, 10, 10, frame, nullptr,
                                 nullptr, nullptr);
     SendMessage(child, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    EXPECT_TRUE(x.cardinals(plat::xwindow(child), "_NET_WM_ICON").empty());
+    EXPECT_TRUE(x.cardinals(plat::x11::xwindow(child), "_NET_WM_ICON").empty());
     // Icons taken away take their images along.
     SendMessage(frame, WM_SETICON, ICON_BIG, 0);
     SendMessage(frame, WM_SETICON, ICON_SMALL, 0);
     XSync(plat::x11::display(), False);
-    EXPECT_TRUE(x.cardinals(plat::xwindow(frame), "_NET_WM_ICON").empty());
+    EXPECT_TRUE(x.cardinals(plat::x11::xwindow(frame), "_NET_WM_ICON").empty());
     DestroyWindow(frame);
     DestroyIcon(big);
     DestroyIcon(small);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include "internal.h"
+#include "x11/x11.h"
 #include "keymap.h"
 #include "platform/platform.h"
 #include "process.h"
@@ -141,7 +142,7 @@ std::vector<KeyRecord> X11Records(const Layout& layout,
     // writes UTF-8, the records' text, in a UTF-8 locale.
     std::setlocale(LC_CTYPE, "C.UTF-8");
     EXPECT_TRUE(PlatformOpenDisplay("keymap_test"));
-    static bool hooked = (plat::add_xevent_hook(CaptureKeys), true);
+    static bool hooked = (plat::x11::add_xevent_hook(CaptureKeys), true);
     (void)hooked;
     WNDCLASS wc{};
     wc.lpfnWndProc = PlainProc;
@@ -152,7 +153,7 @@ std::vector<KeyRecord> X11Records(const Layout& layout,
     std::vector<XKeyEvent> seen;
     std::vector<KeyRecord> records;
     if (w && testsupport::PumpUntil([&] { return plat::is_mapped(w); })) {
-        XSetInputFocus(driver.display(), plat::xwindow(w), RevertToParent, CurrentTime);
+        XSetInputFocus(driver.display(), plat::x11::xwindow(w), RevertToParent, CurrentTime);
         XSync(driver.display(), False);
         g_sink = &seen;
         for (auto [code, press] : events)

@@ -234,7 +234,7 @@ void press_button(HWND dialog, int id) {
 }
 
 INT_PTR run_dialog(const res::Dialog& t, HWND owner, DLGPROC proc, LPARAM param) {
-    if (!display()) {
+    if (!open_session()) {
         SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
         return -1;
     }

@@ -62,7 +62,7 @@ void close_popup(Popup& p) {
 void paint_popup(const Popup& p, int highlighted) {
     if (!p.id)
         return;
-    auto drawn = x11::painter_for(popup_xwindow(p.id));
+    auto drawn = session().backend->popup_painter(p.id);
     if (!drawn)
         return;
     Painter& painter = *drawn;

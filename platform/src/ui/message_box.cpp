@@ -4,6 +4,7 @@
 // Every box also writes "caption: text" to stderr as one line, the only trace
 // when nobody watches the screen; the test seam records boxes instead of
 // showing them.
+#include "session.h"
 #include "ui/ui.h"
 #include "utf8.h"
 
@@ -24,11 +25,12 @@ short to_units(int pixels, int base, int per) {
 
 res::Dialog box_template(const std::string& caption, const std::string& text) {
     const Font& f = default_dialog_font();
-    Display* d = display();
-    int maxWidth = std::min(kMaxTextChars * f.aveCharWidth, DisplayWidth(d, screen()) * 3 / 4);
+    SIZE screen = session().backend->screen_size();
+    int maxWidth = std::min(kMaxTextChars * f.aveCharWidth, static_cast<int>(screen.cx) * 3 / 4);
     // A box taller than the screen would hide its own button: it shows the
     // lines that fit in half the screen, the last one ending in "...".
-    size_t maxLines = static_cast<size_t>(std::max(1, DisplayHeight(d, screen()) / 2 / f.height()));
+    size_t maxLines =
+        static_cast<size_t>(std::max(1, static_cast<int>(screen.cy) / 2 / f.height()));
     std::vector<std::string> lines = wrap_text(f, text, maxWidth, maxLines);
     std::string shown = text;
     if (lines.size() > maxLines) {
@@ -104,7 +106,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         SeamRecordMessageBox(owner, captionText.c_str(), bodyText.c_str(), type);
         return IDOK;
     }
-    if (!plat::display()) {
+    if (!plat::open_session()) {
         SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
         return 0;
     }

@@ -73,6 +73,7 @@ public:
     void set_background(HWND window, COLORREF color) override;
     void forget_drawing(HWND window) override;
     std::unique_ptr<ui::Painter> painter(HWND window) override; // painter.cpp
+    std::unique_ptr<ui::Painter> popup_painter(PopupId popup) override;
     void open_fonts() override;                                 // fonts.cpp
     void open_font(const std::string& face, int pointSize, ui::Font& into) override;
     int text_width(const ui::Font& f, std::string_view utf8) override;

@@ -222,6 +222,8 @@ void XPainter::image(int x, int y, const res::IconImage& image, COLORREF backgro
     XDestroyImage(img); // frees the pixels too
 }
 
+namespace {
+
 std::unique_ptr<ui::Painter> painter_for(::Window win) {
     auto p = std::make_unique<XPainter>(win);
     if (!p->ok())
@@ -229,8 +231,14 @@ std::unique_ptr<ui::Painter> painter_for(::Window win) {
     return p;
 }
 
+} // namespace
+
 std::unique_ptr<ui::Painter> Connection::painter(HWND window) {
     return painter_for(xwindow(window));
+}
+
+std::unique_ptr<ui::Painter> Connection::popup_painter(PopupId popup) {
+    return painter_for(popup_window(popup));
 }
 
 } // namespace plat::x11

@@ -99,7 +99,7 @@ Colormap colormap_of(HWND hwnd); // its own, else the screen's default
 // HWND and its HDC stay the same. Children, properties and state are carried over.
 bool recreate_xwindow(HWND hwnd, Visual* visual, int depth);
 
-// The X window of an open menu popup, which the painter draws on; 0 for none.
+// The X window of an open menu popup; 0 for none.
 ::Window popup_xwindow(PopupId popup);
 
 // Every X event goes to these first, as it is read, before it becomes a
@@ -113,9 +113,5 @@ void add_xevent_hook(XEventHook hook);
 // our own, which holds a linear ramp); allocated once in the colormap on
 // every other visual (8-bit PseudoColor, the default DirectColor colormap).
 unsigned long pixel_for_colorref(Visual* visual, Colormap colormap, DWORD colorref);
-
-// A painter on an X window that is not a window's surface (the menu's
-// popups, until they are the backend's too); null where it cannot draw.
-std::unique_ptr<ui::Painter> painter_for(::Window win);
 
 } // namespace plat::x11
