@@ -272,6 +272,21 @@ bool Sway::keys(const std::vector<std::string>& wtypeArgs) {
     return r.exited && r.status == 0;
 }
 
+ChildResult Sway::message(const std::vector<std::string>& swaymsgArgs) {
+    // sway names its IPC socket after its user and process; there is one here.
+    static const std::regex name("sway-ipc\\..*\\.sock");
+    std::string ipc;
+    if (DIR* d = opendir(runtimeDir_.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::regex_match(e->d_name, name))
+                ipc = runtimeDir_ + "/" + e->d_name;
+        closedir(d);
+    }
+    std::vector<std::string> argv = {"swaymsg", "-s", ipc};
+    argv.insert(argv.end(), swaymsgArgs.begin(), swaymsgArgs.end());
+    return RunChild(argv, clientEnv());
+}
+
 void Sway::kill() {
     holder_.reset();
     if (pid_ > 0) {

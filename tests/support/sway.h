@@ -48,6 +48,9 @@ public:
     bool park() { return pointer({"park"}); }
     // Keys by wtype's arguments (e.g. {"-M", "alt", "f", "-m", "alt"}).
     bool keys(const std::vector<std::string>& wtypeArgs);
+    // swaymsg with these arguments, on this compositor's IPC socket (e.g.
+    // {"-t", "get_tree"}, or {"[con_id=4]", "kill"}).
+    ChildResult message(const std::vector<std::string>& swaymsgArgs);
 
     void kill(); // ends the compositor now
 
