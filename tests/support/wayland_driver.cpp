@@ -3,6 +3,7 @@
 
 #include "drag_path.h"
 
+#include <cctype>
 #include <string_view>
 
 namespace testsupport {
@@ -64,6 +65,10 @@ std::vector<SwayWindow> SwayWindows(const Json& tree) {
     std::vector<SwayWindow> out;
     collect(tree, out);
     return out;
+}
+
+WaylandDriver::WaylandDriver(Sway& sway) : sway_(sway) {
+    sway_.holdKeyboard();
 }
 
 std::vector<SwayWindow> WaylandDriver::windows() {
@@ -173,17 +178,28 @@ void WaylandDriver::drag(Button b, int x, int y, int dx, int dy, int step) {
 }
 
 // wtype holds a modifier by its own name and any other key by its keysym.
+// Its keymap gives each keysym a key of one level, where Shift changes
+// nothing, and it reads a keysym's name without regard to case: a letter
+// typed with Shift is typed as the text of its capital, as on X.
 void WaylandDriver::tap(const char* keysymName, const std::vector<const char*>& modifiers) {
+    std::string keysym = keysymName;
+    const bool letter = keysym.size() == 1 && std::isalpha(static_cast<unsigned char>(keysym[0]));
+    for (const char* m : modifiers)
+        if (letter && wtype_modifier(m) == "shift")
+            keysym[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(keysym[0])));
     std::vector<std::string> args;
-    auto hold = [&](const char* keysym, bool press) {
-        if (std::string name = wtype_modifier(keysym); !name.empty())
+    auto hold = [&](const char* key, bool press) {
+        if (std::string name = wtype_modifier(key); !name.empty())
             args.insert(args.end(), {press ? "-M" : "-m", name});
         else
-            args.insert(args.end(), {press ? "-P" : "-p", keysym});
+            args.insert(args.end(), {press ? "-P" : "-p", key});
     };
     for (const char* m : modifiers)
         hold(m, true);
-    args.insert(args.end(), {"-k", keysymName});
+    if (letter)
+        args.push_back(keysym);
+    else
+        args.insert(args.end(), {"-k", keysym});
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
         hold(*it, false);
     sway_.keys(args);

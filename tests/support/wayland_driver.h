@@ -24,7 +24,8 @@ std::vector<SwayWindow> SwayWindows(const Json& tree);
 
 class WaylandDriver final : public Driver {
 public:
-    explicit WaylandDriver(Sway& sway) : sway_(sway) {}
+    // Keeps a keyboard on the seat, for the programs it starts to bind.
+    explicit WaylandDriver(Sway& sway);
 
     Environment programEnv() const override;
     std::vector<WindowId> topLevels() override;

@@ -9,6 +9,10 @@
 #include "process.h"
 #include "wayland_driver.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 using testsupport::Json;
@@ -69,6 +73,36 @@ std::string shown(int angleX, int angleZ) {
 
 auto has(std::string line) {
     return [line](const std::string& out) { return out.find(line) != out.npos; };
+}
+
+// Keys reach a client through the driver as an X keyboard types them: a
+// terminal's shell reads a line typed with Ctrl, with Shift and with neither,
+// and writes it to a file.
+TEST(WaylandDriver, TypesKeysWithModifiersIntoTheFocusedWindow) {
+    testsupport::WaylandDriver wayland(*testsupport::StartSharedSway(VPOINTER));
+    testsupport::Driver& d = wayland;
+    char dir[] = "/tmp/vantric-keys.XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string line = std::string(dir) + "/line";
+    auto env = d.programEnv();
+    env["LC_ALL"] = "C.UTF-8"; // the terminal wants a UTF-8 locale
+    testsupport::Child terminal({"foot", "--app-id=driver-keys", "sh", "-c",
+                                 "IFS= read -r line && printf %s \"$line\" > " + line},
+                                env);
+    auto win =
+        d.waitForWindow([&](testsupport::WindowId w) { return d.appId(w) == "driver-keys"; });
+    ASSERT_TRUE(win.has_value()) << "the terminal (Debian package foot) showed no window";
+    d.tap("x");
+    d.tap("u", {"Control_L"}); // the terminal's line kill: "x" is gone
+    d.tap("h", {"Shift_L"});
+    d.tap("i");
+    d.tap("Return");
+    auto end = terminal.wait();
+    EXPECT_TRUE(end.exited && end.status == 0) << end.err;
+    std::ifstream in(line);
+    std::string typed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(typed, "Hi");
+    testsupport::RunChild({"rm", "-rf", dir});
 }
 
 // One bare program through the driver from its window to its end, as an
