@@ -32,6 +32,8 @@ bool is_channel(std::uint32_t pixel, int shift) {
     return true;
 }
 constexpr int kRed = 16, kGreen = 8, kBlue = 0;
+constexpr testsupport::Button kLeft = testsupport::Button::Left,
+                              kRight = testsupport::Button::Right;
 
 class Cube : public testing::Test {
 protected:
@@ -40,31 +42,31 @@ protected:
         ASSERT_TRUE(p.setViewSize(400, 400));
     }
     void TearDown() override {
-        p.x().close(p.frame());
+        p.driver().close(p.frame());
         auto r = p.finish();
         EXPECT_TRUE(r.exited && r.status == 0) << r.err;
     }
     std::uint32_t centre() { return p.viewPixel(200, 200); }
     // Drags from the view's centre by (dx, dy) in steps of `step` pixels with `button`.
-    void drag(unsigned button, int dx, int dy, int step = 2) {
+    void drag(testsupport::Button button, int dx, int dy, int step = 2) {
         testsupport::XRect v = p.view();
-        p.x().drag(button, v.x + 200, v.y + 200, dx, dy, step);
+        p.driver().drag(button, v.x + 200, v.y + 200, dx, dy, step);
         p.settle();
     }
     // Width of the facing face of this channel along the middle row.
     int faceWidth(int shift = kBlue) {
         testsupport::XRect v = p.view();
-        auto row = p.x().grab({v.x, v.y + 200, v.width, 1});
+        auto row = p.driver().grab({v.x, v.y + 200, v.width, 1});
         int n = 0;
         for (auto px : row)
             n += is_channel(px, shift) ? 1 : 0;
         return n;
     }
     bool showing(const std::vector<std::uint32_t>& picture) {
-        return p.x().waitFor([&] { return p.x().grab(p.view()) == picture; });
+        return p.driver().waitFor([&] { return p.driver().grab(p.view()) == picture; });
     }
     bool leaving(const std::vector<std::uint32_t>& picture) {
-        return p.x().waitFor([&] { return p.x().grab(p.view()) != picture; });
+        return p.driver().waitFor([&] { return p.driver().grab(p.view()) != picture; });
     }
     Program p{VANTRIC4_EXE};
 };
@@ -73,10 +75,11 @@ protected:
 
 TEST_F(Cube, UnrotatedFrontFaceIsCentredInItsLitColour) {
     p.settle();
-    EXPECT_TRUE(p.x().waitFor([&] { return is_channel(centre(), kBlue); })) << std::hex << centre();
+    EXPECT_TRUE(p.driver().waitFor([&] { return is_channel(centre(), kBlue); }))
+        << std::hex << centre();
     // Centred: the face reaches as far left as right.
     testsupport::XRect v = p.view();
-    auto row = p.x().grab({v.x, v.y + 200, v.width, 1});
+    auto row = p.driver().grab({v.x, v.y + 200, v.width, 1});
     int first = -1, last = -1;
     for (int i = 0; i < v.width; ++i)
         if (is_channel(row[static_cast<size_t>(i)], kBlue)) {
@@ -89,61 +92,62 @@ TEST_F(Cube, UnrotatedFrontFaceIsCentredInItsLitColour) {
 
 TEST_F(Cube, LeftDragTurnsTheCubeAboutZThenX) {
     p.settle();
-    auto unrotated = p.x().grab(p.view());
-    drag(1, 90, 0); // m_dAngleZ 45: the program is alive and turns
+    auto unrotated = p.driver().grab(p.view());
+    drag(kLeft, 90, 0); // m_dAngleZ 45: the program is alive and turns
     EXPECT_TRUE(leaving(unrotated));
-    drag(1, 90, 0); // m_dAngleZ 90: a quarter turn about the viewing axis looks the same
+    drag(kLeft, 90, 0); // m_dAngleZ 90: a quarter turn about the viewing axis looks the same
     EXPECT_TRUE(showing(unrotated));
-    drag(1, 0, 180); // m_dAngleX 90 after Z 90 turns the red face to the viewer
-    EXPECT_TRUE(p.x().waitFor([&] { return is_channel(centre(), kRed); })) << std::hex << centre();
+    drag(kLeft, 0, 180); // m_dAngleX 90 after Z 90 turns the red face to the viewer
+    EXPECT_TRUE(p.driver().waitFor([&] { return is_channel(centre(), kRed); }))
+        << std::hex << centre();
 }
 
 TEST_F(Cube, LeftDragDownAloneShowsGreen) {
-    drag(1, 0, 180);
-    EXPECT_TRUE(p.x().waitFor([&] { return is_channel(centre(), kGreen); }))
+    drag(kLeft, 0, 180);
+    EXPECT_TRUE(p.driver().waitFor([&] { return is_channel(centre(), kGreen); }))
         << std::hex << centre();
 }
 
 // X sends a slow hand's drag as one-pixel moves; it turns and zooms as far as a quick one.
 TEST_F(Cube, DragsInOnePixelStepsTurnAndZoom) {
-    drag(1, 0, 180, 1);
-    EXPECT_TRUE(p.x().waitFor([&] { return is_channel(centre(), kGreen); }))
+    drag(kLeft, 0, 180, 1);
+    EXPECT_TRUE(p.driver().waitFor([&] { return is_channel(centre(), kGreen); }))
         << std::hex << centre();
     int start = faceWidth(kGreen);
-    drag(3, 0, -40, 1); // 45 -> 25 degrees
-    EXPECT_TRUE(p.x().waitFor([&] { return faceWidth(kGreen) > start + 20; }))
+    drag(kRight, 0, -40, 1); // 45 -> 25 degrees
+    EXPECT_TRUE(p.driver().waitFor([&] { return faceWidth(kGreen) > start + 20; }))
         << faceWidth(kGreen) << " pixels of green, " << start << " before";
 }
 
 TEST_F(Cube, RightDragUpEnlargesDownShrinks) {
     p.settle();
     int start = faceWidth();
-    drag(3, 0, -40); // 45 -> 25 degrees
-    EXPECT_TRUE(p.x().waitFor([&] { return faceWidth() > start + 20; }));
+    drag(kRight, 0, -40); // 45 -> 25 degrees
+    EXPECT_TRUE(p.driver().waitFor([&] { return faceWidth() > start + 20; }));
     int up = faceWidth();
-    drag(3, 0, 80); // 25 -> 65 degrees
-    EXPECT_TRUE(p.x().waitFor([&] { return faceWidth() < start - 10; }));
+    drag(kRight, 0, 80); // 25 -> 65 degrees
+    EXPECT_TRUE(p.driver().waitFor([&] { return faceWidth() < start - 10; }));
     int down = faceWidth();
     EXPECT_GT(up, start + 20);
     EXPECT_LT(down, start - 10);
 }
 
 TEST_F(Cube, ReleaseOutsideTheWindowEndsTheDrag) {
-    testsupport::XRect v = p.view(), f = p.x().geometry(p.frame());
-    p.x().moveTo(v.x + 200, v.y + 200);
-    p.x().button(1, true);
+    testsupport::XRect v = p.view(), f = p.driver().rect(p.frame());
+    p.driver().moveTo(v.x + 200, v.y + 200);
+    p.driver().button(kLeft, true);
     for (int x = v.x + 200; x <= f.x + f.width + 40; x += 4)
-        p.x().moveTo(x, v.y + 200);
-    p.x().button(1, false);
+        p.driver().moveTo(x, v.y + 200);
+    p.driver().button(kLeft, false);
     p.settle();
-    auto released = p.x().grab(p.view());
+    auto released = p.driver().grab(p.view());
     for (int x = f.x + f.width + 40; x >= v.x + 100; x -= 4)
-        p.x().moveTo(x, v.y + 250);
+        p.driver().moveTo(x, v.y + 250);
     // A drag down and back up: the picture must change (the program is alive
     // and has handled the moves before it), then come back to the one at the
     // release, which it does only if the moves with no button turned nothing.
-    drag(1, 0, 180);
+    drag(kLeft, 0, 180);
     ASSERT_TRUE(leaving(released));
-    drag(1, 0, -180);
+    drag(kLeft, 0, -180);
     EXPECT_TRUE(showing(released)) << "moves with no button held turn nothing";
 }

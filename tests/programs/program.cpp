@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 namespace programs {
@@ -39,25 +40,12 @@ std::vector<std::string> with_program(const std::string& exe, std::vector<std::s
     return args;
 }
 
-// The largest mapped window below `win`, searched depth first.
-void largest_descendant(Display* dpy, ::Window win, ::Window* best, long* bestArea) {
-    ::Window root, parent, *kids = nullptr;
-    unsigned n = 0;
-    if (!XQueryTree(dpy, win, &root, &parent, &kids, &n))
-        return;
-    for (unsigned i = 0; i < n; ++i) {
-        XWindowAttributes a;
-        if (!XGetWindowAttributes(dpy, kids[i], &a) || a.map_state != IsViewable)
-            continue;
-        long area = long{a.width} * long{a.height};
-        if (area >= *bestArea) {
-            *best = kids[i];
-            *bestArea = area;
-        }
-        largest_descendant(dpy, kids[i], best, bestArea);
-    }
-    if (kids)
-        XFree(kids);
+// The environment of the driver's display, with the test's own variables over it.
+testsupport::Environment merged(testsupport::Environment base,
+                                const testsupport::Environment& extra) {
+    for (const auto& [name, value] : extra)
+        base[name] = value;
+    return base;
 }
 
 } // namespace
@@ -67,43 +55,65 @@ Program::Program(const std::string& exe, std::map<std::string, std::optional<std
 
 Program::Program(const std::string& exe, std::vector<std::string> args,
                  std::map<std::string, std::optional<std::string>> env)
-    : child_(with_program(exe, std::move(args)), env), x_(display_of(env)) {}
+    : Program(std::make_unique<testsupport::X11Driver>(display_of(env)), exe, std::move(args),
+              env) {}
 
-bool Program::ours(::Window win) {
-    auto pid = x_.cardinals(win, "_NET_WM_PID");
-    return pid.size() == 1 && pid[0] == child_.pid();
+Program::Program(std::unique_ptr<testsupport::Driver> driver, const std::string& exe,
+                 std::vector<std::string> args,
+                 std::map<std::string, std::optional<std::string>> env)
+    : driver_(std::move(driver)),
+      child_(with_program(exe, std::move(args)), merged(driver_->programEnv(), env)) {}
+
+testsupport::XDriver& Program::x() {
+    return dynamic_cast<testsupport::X11Driver&>(*driver_).x();
+}
+
+bool Program::ours(WindowId win) {
+    return driver_->pid(win) == child_.pid();
 }
 
 bool Program::waitForFrame(const std::string& caption) {
-    auto win = x_.waitForWindow([&](::Window w) { return x_.title(w) == caption && ours(w); });
+    auto win =
+        driver_->waitForWindow([&](WindowId w) { return driver_->title(w) == caption && ours(w); });
     if (!win)
         return false;
     frame_ = *win;
     // Painted: the view is mapped and has its final size.
-    return x_.waitFor([&] { return view().width > 0; });
+    return driver_->waitFor([&] { return view().width > 0; });
 }
 
-::Window Program::viewWindow() {
-    ::Window best = 0;
-    long area = 0;
-    largest_descendant(x_.display(), frame_, &best, &area);
+WindowId Program::viewWindow() {
+    WindowId best = 0;
+    long bestArea = 0;
+    // Depth first; of equal areas the one shown above wins.
+    std::function<void(WindowId)> search = [&](WindowId win) {
+        for (WindowId kid : driver_->children(win)) {
+            XRect r = driver_->rect(kid);
+            if (long area = long{r.width} * long{r.height}; area >= bestArea) {
+                best = kid;
+                bestArea = area;
+            }
+            search(kid);
+        }
+    };
+    search(frame_);
     return best;
 }
 
 XRect Program::view() {
-    ::Window best = viewWindow();
-    return best ? x_.geometry(best) : XRect{};
+    WindowId best = viewWindow();
+    return best ? driver_->rect(best) : XRect{};
 }
 
 XRect Program::menuBar() {
-    XRect f = x_.geometry(frame_), v = view();
+    XRect f = driver_->rect(frame_), v = view();
     return {f.x, f.y, f.width, v.y - f.y};
 }
 
 bool Program::setViewSize(int width, int height) {
-    XRect f = x_.geometry(frame_), v = view();
-    x_.resize(frame_, width + (f.width - v.width), height + (f.height - v.height));
-    bool ok = x_.waitFor([&] {
+    XRect f = driver_->rect(frame_), v = view();
+    driver_->resize(frame_, width + (f.width - v.width), height + (f.height - v.height));
+    bool ok = driver_->waitFor([&] {
         XRect now = view();
         return now.width == width && now.height == height;
     });
@@ -113,22 +123,24 @@ bool Program::setViewSize(int width, int height) {
 
 std::uint32_t Program::viewPixel(int px, int py) {
     XRect v = view();
-    return x_.pixel(v.x + px, v.y + py);
+    return driver_->pixel(v.x + px, v.y + py);
 }
 
 bool Program::settle() {
     // Not a quiet spell: a repaint the program owes for an exposure sent
     // after all input so far, seen through to the screen (XDriver::waitRepainted).
-    if (x_.waitRepainted(frame_, viewWindow()))
+    std::optional<bool> repainted = driver_->waitRepainted(frame_, viewWindow());
+    if (repainted == true)
         return true;
-    ADD_FAILURE() << "settle: the view was not repainted within 10 s";
+    ADD_FAILURE() << (repainted ? "settle: the view was not repainted within 10 s"
+                                : "settle: this display has no repaint wait");
     return false;
 }
 
 std::vector<std::pair<int, int>> Program::menuTitles() {
     // The titles follow the first frame: wait for them.
     std::vector<std::pair<int, int>> titles;
-    x_.waitFor([&] {
+    driver_->waitFor([&] {
         titles = scanMenuTitles();
         return !titles.empty();
     });
@@ -140,7 +152,7 @@ std::vector<std::pair<int, int>> Program::scanMenuTitles() {
     std::vector<std::pair<int, int>> titles;
     if (bar.height <= 2)
         return titles;
-    auto px = x_.grab(bar);
+    auto px = driver_->grab(bar);
     std::uint32_t background =
         px[static_cast<size_t>((bar.height / 2) * bar.width + bar.width - 3)];
     int start = -1, lastInk = -100;
@@ -162,12 +174,12 @@ std::vector<std::pair<int, int>> Program::scanMenuTitles() {
     return titles;
 }
 
-std::optional<::Window> Program::popup() {
-    Display* dpy = x_.display();
+std::optional<WindowId> Program::popup() {
+    Display* dpy = x().display();
     ::Window root, parent, *kids = nullptr;
     unsigned n = 0;
-    std::optional<::Window> found;
-    if (XQueryTree(dpy, x_.root(), &root, &parent, &kids, &n)) {
+    std::optional<WindowId> found;
+    if (XQueryTree(dpy, x().root(), &root, &parent, &kids, &n)) {
         for (unsigned i = 0; i < n; ++i) {
             XWindowAttributes a;
             // A window manager's own 1x1 helper windows are override-redirect too.
@@ -181,9 +193,9 @@ std::optional<::Window> Program::popup() {
     return found;
 }
 
-std::optional<::Window> Program::waitForDialog(const std::string& title) {
-    return x_.waitForWindow(
-        [&](::Window w) { return w != frame_ && x_.title(w) == title && ours(w); });
+std::optional<WindowId> Program::waitForDialog(const std::string& title) {
+    return driver_->waitForWindow(
+        [&](WindowId w) { return w != frame_ && driver_->title(w) == title && ours(w); });
 }
 
 testsupport::ChildResult Program::finish(std::chrono::milliseconds limit) {

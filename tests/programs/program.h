@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// One of the real programs running on the test's Xvfb, seen from outside:
-// its main window, its view, its menu bar, its message boxes, its end.
+// One of the real programs running on a test display, seen from outside
+// through a Driver: its main window, its view, its menu bar, its message
+// boxes, its end.
 #pragma once
 
+#include "driver.h"
 #include "process.h"
-#include "xdriver.h"
+#include "x11_driver.h"
 
 #include <map>
 #include <memory>
@@ -14,27 +16,34 @@
 
 namespace programs {
 
+using testsupport::WindowId;
 using testsupport::XRect;
 
 class Program {
 public:
-    // Starts `exe` on DISPLAY; extraEnv is added to the environment (a
-    // DISPLAY there is the one the test watches too).
+    // Starts `exe` on DISPLAY, driven by an X11Driver; extraEnv is added to
+    // the environment (a DISPLAY there is the one the test watches too).
     explicit Program(const std::string& exe,
                      std::map<std::string, std::optional<std::string>> extraEnv = {});
     // The same with command-line arguments.
     Program(const std::string& exe, std::vector<std::string> args,
             std::map<std::string, std::optional<std::string>> extraEnv);
+    // Starts `exe` on the driver's display.
+    Program(std::unique_ptr<testsupport::Driver> driver, const std::string& exe,
+            std::vector<std::string> args = {},
+            std::map<std::string, std::optional<std::string>> extraEnv = {});
 
-    // Windows are the program's own by their _NET_WM_PID, so that several
+    // Windows are the program's own by their process, so that several
     // programs can run on one display.
     // Waits for the main window with this caption; false if it never came.
     bool waitForFrame(const std::string& caption);
-    ::Window frame() const { return frame_; }
-    testsupport::XDriver& x() { return x_; }
+    WindowId frame() const { return frame_; }
+    testsupport::Driver& driver() { return *driver_; }
+    // For the X-only checks; the program must run on an X11Driver.
+    testsupport::XDriver& x();
 
-    ::Window viewWindow(); // the view's X window: the largest below the frame
-    XRect view();          // the view's window in root coordinates
+    WindowId viewWindow(); // the view's window: the largest shown below the frame
+    XRect view();          // the view's window on the screen
     XRect menuBar();       // the strip between the frame's top and the view
     // Resizes the frame so that the view gets this size; false if it did not.
     bool setViewSize(int width, int height);
@@ -46,11 +55,11 @@ public:
 
     // Menu titles found on the menu bar's pixels, as x ranges in root coordinates.
     std::vector<std::pair<int, int>> menuTitles();
-    // A popup menu window (override-redirect, mapped), if one is open.
-    std::optional<::Window> popup();
+    // A popup menu window (override-redirect, mapped), if one is open; X only.
+    std::optional<WindowId> popup();
 
     // Another top-level window of the program with this title (a dialog or box).
-    std::optional<::Window> waitForDialog(const std::string& title);
+    std::optional<WindowId> waitForDialog(const std::string& title);
 
     // Ends: the result after the program's own exit (killed after the limit).
     testsupport::ChildResult finish(std::chrono::milliseconds limit = std::chrono::seconds(20));
@@ -58,11 +67,11 @@ public:
     pid_t pid() const { return child_.pid(); }
 
 private:
-    bool ours(::Window win);
+    bool ours(WindowId win);
     std::vector<std::pair<int, int>> scanMenuTitles(); // no wait
+    std::unique_ptr<testsupport::Driver> driver_;
     testsupport::Child child_;
-    testsupport::XDriver x_;
-    ::Window frame_ = 0;
+    WindowId frame_ = 0;
 };
 
 // Counts the lines of `text` that contain `needle`.

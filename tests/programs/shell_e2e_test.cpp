@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What both programs share, on the real executables: caption, window class,
 // icon, the About box by mouse and keyboard, every way out of it, the ways
-// to end the program, and a display without GLX.
+// to end the program, and a display without GLX. The window class and icon,
+// the popup menu and the display without GLX are X's own, read through the
+// XDriver; the rest goes through the program's Driver.
 // Xlib's macros (None, Bool) break gtest: gtest comes first.
 #include <gtest/gtest.h>
 
@@ -39,12 +41,12 @@ protected:
 // Ways to end the About box; each must leave the main window as it was.
 enum class Ending { OkClick, Enter, Escape, CloseBox };
 
-void end_dialog(Program& p, ::Window dialog, Ending how) {
-    auto& x = p.x();
+void end_dialog(Program& p, testsupport::WindowId dialog, Ending how) {
+    auto& x = p.driver();
     switch (how) {
     case Ending::OkClick: {
         // OK sits at (178, 7) in a 235 by 55 dialog-unit box, 50 by 14 units.
-        testsupport::XRect r = x.geometry(dialog);
+        testsupport::XRect r = x.rect(dialog);
         x.click(r.x + r.width * 203 / 235, r.y + r.height * 14 / 55);
         break;
     }
@@ -83,8 +85,8 @@ TEST_P(Shell, AboutBoxOpensByMouseAndKeyboardAndEveryWayOutReturns) {
     Program p(GetParam().exe);
     ASSERT_TRUE(p.waitForFrame(caption()));
     p.settle();
-    auto before = p.x().grab(p.view());
-    auto& x = p.x();
+    auto before = p.driver().grab(p.view());
+    auto& x = p.driver();
 
     struct Opening {
         bool byMouse;
@@ -103,7 +105,7 @@ TEST_P(Shell, AboutBoxOpensByMouseAndKeyboardAndEveryWayOutReturns) {
             testsupport::XRect bar = p.menuBar();
             x.click((titles[1].first + titles[1].second) / 2, bar.y + bar.height / 2);
             ASSERT_TRUE(x.waitFor([&] { return p.popup().has_value(); }));
-            testsupport::XRect menu = x.geometry(*p.popup());
+            testsupport::XRect menu = x.rect(*p.popup());
             x.click(menu.x + menu.width / 2, menu.y + menu.height / 2); // its one item
         } else {
             x.tap("h", {"Alt_L"});
@@ -120,7 +122,7 @@ TEST_P(Shell, AboutBoxOpensByMouseAndKeyboardAndEveryWayOutReturns) {
         EXPECT_TRUE(x.waitFor([&] { return x.grab(p.view()) == before; }))
             << "the main window is unchanged";
     }
-    p.x().close(p.frame());
+    p.driver().close(p.frame());
     auto r = p.finish();
     EXPECT_TRUE(r.exited && r.status == 0) << r.err;
 }
@@ -131,10 +133,10 @@ TEST_P(Shell, FileExitAndTheCloseBoxEndWithStatusZero) {
         Program p(GetParam().exe);
         ASSERT_TRUE(p.waitForFrame(caption()));
         if (byMenu) {
-            p.x().tap("f", {"Alt_L"});
-            p.x().tap("x");
+            p.driver().tap("f", {"Alt_L"});
+            p.driver().tap("x");
         } else {
-            p.x().close(p.frame());
+            p.driver().close(p.frame());
         }
         auto r = p.finish();
         EXPECT_TRUE(r.exited) << "signal " << r.signal;

@@ -77,7 +77,7 @@ void check_picture(Program& p, int width, int height) {
     inside.push_back({width * 188 / 500, height * 134 / 500}); // the centroid
     // A repaint for the new size may still be on its way: wait for the
     // expected picture, then check it point by point (the messages).
-    p.x().waitFor([&] {
+    p.driver().waitFor([&] {
         for (auto [x, y] : inside)
             if (!close_to(p.viewPixel(x, y), expected_at(x, y, width, height).value_or(0)))
                 return false;
@@ -102,8 +102,8 @@ TEST(Triangle, CornersLandOnTheirPixelsStretchedToTheClientArea) {
     ASSERT_TRUE(p.waitForFrame("Untitled - Vantric2"));
     ASSERT_TRUE(p.setViewSize(500, 500));
     check_picture(p, 500, 500);
-    auto first = p.x().grab(p.view());
-    testsupport::XRect frame500 = p.x().geometry(p.frame());
+    auto first = p.driver().grab(p.view());
+    testsupport::XRect frame500 = p.driver().rect(p.frame());
 
     ASSERT_TRUE(p.setViewSize(1000, 250));
     check_picture(p, 1000, 250);
@@ -112,26 +112,26 @@ TEST(Triangle, CornersLandOnTheirPixelsStretchedToTheClientArea) {
     // It has handled the resize once its view is laid out at the new width
     // and the least height X allows.
     testsupport::XRect bar = p.menuBar();
-    int extraWidth = p.x().geometry(p.frame()).width - p.view().width;
-    p.x().resize(p.frame(), 600, bar.height);
-    EXPECT_TRUE(p.x().waitFor([&] {
-        for (::Window w : p.x().children(p.frame()))
-            if (testsupport::XRect g = p.x().geometry(w);
+    int extraWidth = p.driver().rect(p.frame()).width - p.view().width;
+    p.driver().resize(p.frame(), 600, bar.height);
+    EXPECT_TRUE(p.driver().waitFor([&] {
+        for (testsupport::WindowId w : p.driver().children(p.frame()))
+            if (testsupport::XRect g = p.driver().rect(w);
                 g.width == 600 - extraWidth && g.height == 1)
                 return true;
         return false;
     })) << "the view laid out for no client height";
     ASSERT_TRUE(p.running());
-    p.x().resize(p.frame(), frame500.width, frame500.height);
-    ASSERT_TRUE(p.x().waitFor([&] {
+    p.driver().resize(p.frame(), frame500.width, frame500.height);
+    ASSERT_TRUE(p.driver().waitFor([&] {
         testsupport::XRect v = p.view();
         return v.width == 500 && v.height == 500;
     }));
     p.settle();
-    EXPECT_TRUE(p.x().waitFor([&] { return p.x().grab(p.view()) == first; }))
+    EXPECT_TRUE(p.driver().waitFor([&] { return p.driver().grab(p.view()) == first; }))
         << "the same picture at the same size";
 
-    p.x().close(p.frame());
+    p.driver().close(p.frame());
     auto r = p.finish();
     EXPECT_TRUE(r.exited && r.status == 0) << r.err;
 }

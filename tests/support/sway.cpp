@@ -50,12 +50,13 @@ std::optional<std::pair<uid_t, gid_t>> compositor_user() {
 struct Probe {
     bool output = false, shell = false, virtualPointer = false, screencopy = false;
     wl_seat* seat = nullptr;
-    bool pointer = false;
+    bool pointer = false, keyboard = false;
     bool globals() const { return output && shell && virtualPointer && screencopy && seat; }
 };
 
 void seat_capabilities(void* data, wl_seat*, uint32_t caps) {
     static_cast<Probe*>(data)->pointer = (caps & WL_SEAT_CAPABILITY_POINTER) != 0;
+    static_cast<Probe*>(data)->keyboard = (caps & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
 }
 void seat_name(void*, wl_seat*, const char*) {}
 const wl_seat_listener kSeat = {seat_capabilities, seat_name};
@@ -273,17 +274,27 @@ bool Sway::keys(const std::vector<std::string>& wtypeArgs) {
     return r.exited && r.status == 0;
 }
 
-ChildResult Sway::swaymsg(const std::vector<std::string>& args) {
+ChildResult Sway::message(const std::vector<std::string>& swaymsgArgs) {
+    // sway names its IPC socket after its user and process; there is one here.
     static const std::regex ipc(R"(sway-ipc\..*\.sock)");
-    std::vector<std::string> argv = {"swaymsg"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    auto env = clientEnv();
-    env["SWAYSOCK"] = runtimeDir_ + "/" + find_socket(runtimeDir_, ipc);
-    return RunChild(argv, env);
+    std::vector<std::string> argv = {"swaymsg", "-s",
+                                     runtimeDir_ + "/" + find_socket(runtimeDir_, ipc)};
+    argv.insert(argv.end(), swaymsgArgs.begin(), swaymsgArgs.end());
+    return RunChild(argv, clientEnv());
+}
+
+bool Sway::holdKeyboard() {
+    // wtype's keyboard stays while it sleeps before its one key, longer than any test.
+    if (!keyboardHolder_)
+        keyboardHolder_ = std::make_unique<Child>(
+            std::vector<std::string>{"wtype", "-s", "86400000", "-k", "Shift_L"}, clientEnv());
+    return XDriver::waitUntil([&] { return probe(runtimeDir_ + "/" + socket_).keyboard; },
+                              std::chrono::seconds(20));
 }
 
 void Sway::kill() {
     holder_.reset();
+    keyboardHolder_.reset();
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
         while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {

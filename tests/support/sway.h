@@ -48,10 +48,13 @@ public:
     bool park() { return pointer({"park"}); }
     // Keys by wtype's arguments (e.g. {"-M", "alt", "f", "-m", "alt"}).
     bool keys(const std::vector<std::string>& wtypeArgs);
-
-    // swaymsg with these arguments on this compositor's IPC socket (e.g.
-    // {"[app_id=x]", "kill"} or {"-t", "get_tree"}).
-    ChildResult swaymsg(const std::vector<std::string>& args);
+    // Keeps a keyboard on the seat from now on, as the pointer's is kept, so
+    // that clients started later bind one and see every key; true once the
+    // seat has it.
+    bool holdKeyboard();
+    // swaymsg with these arguments, on this compositor's IPC socket (e.g.
+    // {"-t", "get_tree"}, or {"[con_id=4]", "kill"}).
+    ChildResult message(const std::vector<std::string>& swaymsgArgs);
 
     void kill(); // ends the compositor now
 
@@ -60,6 +63,7 @@ private:
     std::string runtimeDir_, socket_, vpointer_;
     pid_t pid_ = -1;
     std::unique_ptr<Child> holder_;
+    std::unique_ptr<Child> keyboardHolder_;
     bool waitReady();
     std::string logTail() const;
 };

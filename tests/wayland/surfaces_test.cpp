@@ -190,7 +190,7 @@ TEST_F(WaylandSurfaces, ConnectionBindsWhatSwayOffers) {
 // will size its pixels and fonts by.
 TEST_F(WaylandSurfaces, ScaleFollowsTheOutput) {
     auto scale = [&](int s) {
-        auto r = sway.swaymsg({"output", "*", "scale", std::to_string(s)});
+        auto r = sway.message({"output", "*", "scale", std::to_string(s)});
         return r.exited && r.status == 0;
     };
     ASSERT_TRUE(scale(2));
@@ -235,7 +235,7 @@ TEST_F(WaylandSurfaces, ResizeReachesCallbackAndIsPresented) {
         return sway.grab({0, 0, 400, kStrip}) == pixels(w.canvas(), {0, 0, 400, kStrip});
     }));
     // Sway keeps a floating window's centre where it was: put it back in the corner.
-    auto r = sway.swaymsg({"[app_id=surfaces-resize]", "resize", "set", std::to_string(kWidth),
+    auto r = sway.message({"[app_id=surfaces-resize]", "resize", "set", std::to_string(kWidth),
                            std::to_string(kHeight) + ",", "move", "position", "0", "0"});
     ASSERT_TRUE(r.exited && r.status == 0) << r.out << r.err;
     ASSERT_TRUE(dispatch_until(*display, [&] {
@@ -277,7 +277,7 @@ TEST_F(WaylandSurfaces, CloseRequestReachesTheWindowsCallback) {
     ASSERT_TRUE(dialogShown.present(canvas, {}));
     ASSERT_TRUE(display->roundtrip());
 
-    auto r = sway.swaymsg({"[app_id=surfaces-dialog]", "kill"});
+    auto r = sway.message({"[app_id=surfaces-dialog]", "kill"});
     ASSERT_TRUE(r.exited && r.status == 0) << r.out << r.err;
     EXPECT_TRUE(dispatch_until(*display, [&] { return dialogCloses == 1; }));
     ASSERT_TRUE(display->roundtrip());
