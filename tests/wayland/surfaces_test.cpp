@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include "canvas.h"
+#include "client_wait.h"
 #include "cube_scene.h"
 #include "display.h"
 #include "egl.h"
@@ -31,33 +32,14 @@ using plat::wl::GlView;
 using plat::wl::ShmPresenter;
 using plat::wl::TopLevel;
 using testsupport::Child;
+using testsupport::dispatch_until;
+using testsupport::socket_of;
 using testsupport::Sway;
 using testsupport::XRect;
 
 constexpr int kStrip = 20; // the menu strip's height, above the view
 constexpr COLORREF kStripFace = RGB(0xd4, 0xd0, 0xc8);
 constexpr double kFieldOfView = 45.0;
-
-std::string socket_of(const Sway& sway) {
-    auto env = sway.clientEnv();
-    return *env["XDG_RUNTIME_DIR"] + "/" + *env["WAYLAND_DISPLAY"];
-}
-
-// Runs the connection's listeners until `pred` holds; false after `limit`.
-// Looks again at least every 20 ms for what the connection does not
-// announce (the compositor's pictures).
-bool dispatch_until(Display& d, const std::function<bool()>& pred,
-                    std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        d.dispatch();
-        if (pred())
-            return true;
-        if (std::chrono::steady_clock::now() > deadline || d.lost())
-            return false;
-        d.wait(20);
-    }
-}
 
 // The bare Wayland program's cube at this size, as the compositor shows it.
 // Its first frame can be reported shown a little before sway puts it on
