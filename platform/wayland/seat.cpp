@@ -21,9 +21,9 @@ namespace {
 // Up to wl_seat 7: pointer frames and discrete wheel steps (5), the keymap
 // mapped privately (7); the pointer events of 8 and later are not asked for.
 constexpr unsigned kSeatVersion = 7;
-// A wheel step's axis value where the compositor sends no discrete steps,
-// as the usual mice give one.
-constexpr std::int32_t kWheelStep = 10 * 256; // wl_fixed
+// Where the compositor sends no steps (a touchpad), this much scrolling
+// makes one: a wheel click's, as libinput reports one.
+constexpr std::int32_t kWheelStep = 15 * 256; // wl_fixed
 
 // xkbcommon puts the real modifiers first, in X's order: Shift is bit 0,
 // Control bit 2 of the masks wl_keyboard.modifiers carries.

@@ -276,6 +276,36 @@ TEST_F(WaylandSeat, PointerMovesAndButtons) {
     EXPECT_TRUE(sway.keys({"-m", "ctrl"}));
 }
 
+// Each wheel step is a press and release of X's wheel button, up (4) or
+// down (5), where the pointer is; scrolling without steps makes one of each
+// wheel click's worth, what is short of one kept for the next.
+TEST_F(WaylandSeat, WheelStepsAreWheelButtons) {
+    EXPECT_EQ(pointer({"move", "60", "100", "wheel", "1", "wheel", "-2"}, 7),
+              (std::vector<std::string>{
+                  "move frame 60,100 root 60,100 held 0",
+                  "press 5 frame 60,100 root 60,100 held 0",
+                  "release 5 frame 60,100 root 60,100 held 0",
+                  "press 4 frame 60,100 root 60,100 held 0",
+                  "release 4 frame 60,100 root 60,100 held 0",
+                  "press 4 frame 60,100 root 60,100 held 0",
+                  "release 4 frame 60,100 root 60,100 held 0",
+              }));
+    EXPECT_EQ(pointer({"scroll", "20", "scroll", "10", "scroll", "-14"}, 4),
+              (std::vector<std::string>{
+                  "press 5 frame 60,100 root 60,100 held 0",
+                  "release 5 frame 60,100 root 60,100 held 0",
+                  "press 5 frame 60,100 root 60,100 held 0",
+                  "release 5 frame 60,100 root 60,100 held 0",
+              }));
+    EXPECT_EQ(pointer({"scroll", "-16"}, 4), // with the -14 before: 30 up
+              (std::vector<std::string>{
+                  "press 4 frame 60,100 root 60,100 held 0",
+                  "release 4 frame 60,100 root 60,100 held 0",
+                  "press 4 frame 60,100 root 60,100 held 0",
+                  "release 4 frame 60,100 root 60,100 held 0",
+              }));
+}
+
 // The compositor keeps sending to the pressed surface until the release,
 // also beyond its edges; after it, the pointer outside gives nothing.
 TEST_F(WaylandSeat, PressInsideReleaseOutsideStaysWithTheWindow) {
