@@ -383,6 +383,21 @@ TEST_F(WaylandSeat, FocusFollowsTheCompositor) {
                                         "focus in frame"}));
 }
 
+// The seat drops its keyboard when the compositor has none, which loses
+// the focus, and takes the next one, which the focused window gets.
+TEST_F(WaylandSeat, KeyboardFollowsTheCompositorsDevices) {
+    delete keyboard;
+    keyboard = nullptr;
+    ASSERT_TRUE(pump_until([&] { return !seat->has_keyboard(); }));
+    EXPECT_EQ(describe(records, InputEvent::kFocusIn, InputEvent::kFocusOut),
+              std::vector<std::string>{"focus out frame"});
+    clear();
+    SetUpTestSuite();
+    ASSERT_TRUE(pump_until([&] { return seat->has_keyboard() && count(InputEvent::kFocusIn); }));
+    EXPECT_EQ(describe(records, InputEvent::kFocusIn, InputEvent::kFocusOut),
+              std::vector<std::string>{"focus in frame"});
+}
+
 // A held key repeats at the rate and after the delay the compositor gives,
 // as presses with the key's record, timed on the press's clock and handed
 // over when due; its release stops them. (wtype's key times are all 0, so
