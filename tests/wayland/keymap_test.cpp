@@ -8,18 +8,12 @@
 // shows a real wl_keyboard keymap and modifiers reaching the module.
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break its headers.
-#include "internal.h"
 #include "keymap.h"
-#include "platform/platform.h"
 #include "process.h"
-#include "pump.h"
 #include "sway.h"
 #include "x11_key_records.h"
 #include "xdg-shell-client-protocol.h"
 
-#include <X11/XKBlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -30,9 +24,6 @@
 #include <wayland-client.h>
 
 #include <chrono>
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
