@@ -37,7 +37,9 @@ public:
         PopupId popup = 0;
         POINT offset{};
     };
-    // The backend's answer for a surface; false when the surface is none of its.
+    // The backend's answer for a surface; false when the surface is none of
+    // its. It must know a surface before its first buffer is committed: the
+    // compositor may give it the focus or the pointer in the same read.
     using Resolver = std::function<bool(wl_surface* surface, Target* target)>;
     using Sink = std::function<void(const InputEvent& event)>;
 
