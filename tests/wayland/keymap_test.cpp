@@ -8,19 +8,12 @@
 // shows a real wl_keyboard keymap and modifiers reaching the module.
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break its headers.
-#include "internal.h"
-#include "x11/x11.h"
 #include "keymap.h"
-#include "platform/platform.h"
 #include "process.h"
-#include "pump.h"
 #include "sway.h"
+#include "x11_key_records.h"
 #include "xdg-shell-client-protocol.h"
-#include "xdriver.h"
 
-#include <X11/XKBlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -31,20 +24,20 @@
 #include <wayland-client.h>
 
 #include <chrono>
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+using keytest::Chord;
+using keytest::Describe;
+using keytest::Events;
+using keytest::IsModifierRecord;
+using keytest::Layout;
+using keytest::X11Records;
 using plat::keys::KeyRecord;
 
 namespace {
-
-// Keys held in order, then released in reverse, as evdev codes.
-using Chord = std::vector<std::uint32_t>;
 
 const std::vector<Chord> kChords = {
     {KEY_Q},
@@ -70,114 +63,13 @@ const std::vector<Chord> kChords = {
     {KEY_LEFTCTRL, KEY_LEFTALT, KEY_F},
 };
 
-struct Layout {
-    const char* layouts; // as setxkbmap -layout takes them
-    unsigned group;      // the locked one
-};
-
 const Layout kLayouts[] = {
     {"us", 0}, {"de", 0}, {"fr", 0}, {"ru", 0}, {"ru,us", 0}, {"ru,us", 1},
 };
 
-// One line a record, for a readable difference.
-std::string Describe(const std::vector<KeyRecord>& records) {
-    std::string out;
-    for (const KeyRecord& r : records) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%s %3u plain %#6x sym %#6x%s%s text \"",
-                      r.press ? "down" : "up  ", r.scanCode, r.plain, r.sym, r.alt ? " alt" : "",
-                      r.ctrl ? " ctrl" : "");
-        out += line;
-        for (char ch : r.text) {
-            auto c = static_cast<unsigned char>(ch);
-            if (c < 0x20 || c == 0x7F) {
-                std::snprintf(line, sizeof line, "\\x%02x", c);
-                out += line;
-            } else {
-                out += ch;
-            }
-        }
-        out += "\"\n";
-    }
-    return out;
-}
-
-// The order of key events a chord makes.
-std::vector<std::pair<std::uint32_t, bool>> Events(const std::vector<Chord>& chords) {
-    std::vector<std::pair<std::uint32_t, bool>> events;
-    for (const Chord& c : chords) {
-        for (std::uint32_t code : c)
-            events.push_back({code, true});
-        for (auto it = c.rbegin(); it != c.rend(); ++it)
-            events.push_back({*it, false});
-    }
-    return events;
-}
-
-// ---- X11: the layer's display reads the keys XTest makes ----
-
-std::vector<XKeyEvent>* g_sink = nullptr;
-
-bool CaptureKeys(XEvent& e) {
-    if (!g_sink || (e.type != KeyPress && e.type != KeyRelease))
-        return false;
-    g_sink->push_back(e.xkey);
-    return true;
-}
-
-LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    return DefWindowProc(h, m, w, l);
-}
-
-std::vector<KeyRecord> X11Records(const Layout& layout,
-                                  const std::vector<std::pair<std::uint32_t, bool>>& events) {
-    const char* display = std::getenv("DISPLAY");
-    auto set = testsupport::RunChild({"setxkbmap", "-display", display, "-layout", layout.layouts});
-    EXPECT_TRUE(set.exited && set.status == 0) << "setxkbmap: " << set.err;
-    testsupport::XDriver driver(display);
-    XkbLockGroup(driver.display(), XkbUseCoreKbd, layout.group);
-    XSync(driver.display(), False);
-
-    // Opened after setxkbmap, so Xlib reads the new keymap; XLookupString
-    // writes UTF-8, the records' text, in a UTF-8 locale.
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    EXPECT_TRUE(PlatformOpenDisplay("keymap_test"));
-    static bool hooked = (plat::x11::add_xevent_hook(CaptureKeys), true);
-    (void)hooked;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = PlainProc;
-    wc.lpszClassName = "KeymapTest";
-    RegisterClass(&wc);
-    HWND w = CreateWindowEx(0, "KeymapTest", "keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
-                            100, nullptr, nullptr, nullptr, nullptr);
-    std::vector<XKeyEvent> seen;
-    std::vector<KeyRecord> records;
-    if (w && testsupport::PumpUntil([&] { return plat::is_mapped(w); })) {
-        XSetInputFocus(driver.display(), plat::x11::xwindow(w), RevertToParent, CurrentTime);
-        XSync(driver.display(), False);
-        g_sink = &seen;
-        for (auto [code, press] : events)
-            XTestFakeKeyEvent(driver.display(), code + 8, press, CurrentTime);
-        XSync(driver.display(), False);
-        EXPECT_TRUE(testsupport::PumpUntil([&] { return seen.size() >= events.size(); }))
-            << seen.size() << " of " << events.size() << " key events arrived";
-        for (const XKeyEvent& e : seen)
-            records.push_back(plat::x11::key_record(e));
-        g_sink = nullptr;
-    } else {
-        ADD_FAILURE() << "the X11 window did not map";
-    }
-    if (w)
-        DestroyWindow(w);
-    PlatformCloseDisplay();
-    std::setlocale(LC_CTYPE, "C");
-    return records;
-}
-
 // ---- Wayland: the module, fed as a compositor feeds wl_keyboard ----
 
-std::vector<KeyRecord> WaylandRecords(const Layout& layout,
-                                      const std::vector<std::pair<std::uint32_t, bool>>& events) {
+std::vector<KeyRecord> WaylandRecords(const Layout& layout, const keytest::KeyEvents& events) {
     std::unique_ptr<plat::wl::Keymap> keymap =
         plat::wl::Keymap::from_names({layout.layouts, "", "", "", ""});
     if (!keymap) {
@@ -389,10 +281,6 @@ private:
     static constexpr wl_keyboard_listener kKeyboard = {keymap, enter,     leave,
                                                        key,    modifiers, repeat_info};
 };
-
-bool IsModifierRecord(const KeyRecord& r) {
-    return r.plain >= 0xFFE1 && r.plain <= 0xFFEE;
-}
 
 } // namespace
 

@@ -3,10 +3,13 @@
 // virtual pointer, in output pixels (the first output's mode gives the
 // extent), and returns once the compositor has taken all of it:
 //
-//   vpointer move <x> <y> | press <button> | release <button> | park ...
+//   vpointer move <x> <y> | press <button> | release <button> | wheel <steps> |
+//            scroll <units> | park ...
 //   vpointer hold
 //
-// button: left, right or middle. park moves to the output's bottom-right
+// button: left, right or middle. wheel turns the wheel by whole steps,
+// towards the user (down) when positive; scroll by units, smoothly, as a
+// touchpad does, with no steps. park moves to the output's bottom-right
 // corner, where the cursor (which screenshots include) is out of the way.
 // Each step is one pointer frame. A seat
 // offers clients a wl_pointer only while it has a pointer device, and a
@@ -107,10 +110,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         uint32_t code = 0;
         if (std::strcmp(argv[i], "park") == 0) {
-            zwlr_virtual_pointer_v1_motion_absolute(pointer, ++time, static_cast<uint32_t>(s.width),
-                                                    static_cast<uint32_t>(s.height),
-                                                    static_cast<uint32_t>(s.width),
-                                                    static_cast<uint32_t>(s.height));
+            zwlr_virtual_pointer_v1_motion_absolute(
+                pointer, ++time, static_cast<uint32_t>(s.width), static_cast<uint32_t>(s.height),
+                static_cast<uint32_t>(s.width), static_cast<uint32_t>(s.height));
         } else if (std::strcmp(argv[i], "move") == 0 && i + 2 < argc) {
             long x = std::strtol(argv[i + 1], nullptr, 10),
                  y = std::strtol(argv[i + 2], nullptr, 10);
@@ -126,8 +128,22 @@ int main(int argc, char** argv) {
                                            argv[i][0] == 'p' ? WL_POINTER_BUTTON_STATE_PRESSED
                                                              : WL_POINTER_BUTTON_STATE_RELEASED);
             i += 1;
+        } else if (std::strcmp(argv[i], "wheel") == 0 && i + 1 < argc) {
+            auto steps = static_cast<int32_t>(std::strtol(argv[i + 1], nullptr, 10));
+            zwlr_virtual_pointer_v1_axis_source(pointer, WL_POINTER_AXIS_SOURCE_WHEEL);
+            // 15 units a step, as libinput reports a common wheel's.
+            zwlr_virtual_pointer_v1_axis_discrete(pointer, ++time, WL_POINTER_AXIS_VERTICAL_SCROLL,
+                                                  wl_fixed_from_int(15 * steps), steps);
+            i += 1;
+        } else if (std::strcmp(argv[i], "scroll") == 0 && i + 1 < argc) {
+            auto units = static_cast<int>(std::strtol(argv[i + 1], nullptr, 10));
+            zwlr_virtual_pointer_v1_axis_source(pointer, WL_POINTER_AXIS_SOURCE_FINGER);
+            zwlr_virtual_pointer_v1_axis(pointer, ++time, WL_POINTER_AXIS_VERTICAL_SCROLL,
+                                         wl_fixed_from_int(units));
+            i += 1;
         } else {
-            return fail("usage: vpointer move <x> <y> | press <button> | release <button> | park ...");
+            return fail("usage: vpointer move <x> <y> | press <button> | release <button> | "
+                        "wheel <steps> | scroll <units> | park ...");
         }
         zwlr_virtual_pointer_v1_frame(pointer);
     }
