@@ -9,8 +9,13 @@
 // cube: the lit cube, turned by a left drag, swapped. triangle: the triangle,
 // flushed and swapped (an EGL window surface has no front-buffer drawing).
 // The config: 8 bits per colour, no alpha (an opaque window), 24 depth bits.
-// Each frame the compositor has shown is reported on stdout as
-// "shown <angleX> <angleZ>", so a test can wait for a picture by its state.
+// Each frame is reported on stdout as "shown <angleX> <angleZ>" when the
+// frame callback of its commit comes, so a test can wait for a frame by its
+// state. That callback is the only sign headless sway gives (its outputs
+// report no presentation: wp_presentation feedback never comes), and for a
+// new window's first frame it can come before the frame is on the output
+// (by up to 200 ms when another window has just gone), so a test that
+// pictures a first frame waits for the picture as well.
 // The close request ends it.
 #include "bare_drag.h"
 #include "cube_scene.h"
@@ -139,7 +144,7 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
 void global_remove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener kRegistry = {global, global_remove};
 
-// The angles a committed frame was drawn with, reported once it is shown.
+// The angles a committed frame was drawn with, reported on its frame callback.
 struct Shown {
     double angleX, angleZ;
 };

@@ -58,6 +58,37 @@ std::string shown(int angleX, int angleZ) {
     return "shown " + std::to_string(angleX) + " " + std::to_string(angleZ) + "\n";
 }
 
+bool uniform(const std::vector<std::uint32_t>& picture) {
+    return std::adjacent_find(picture.begin(), picture.end(), std::not_equal_to<>()) ==
+           picture.end();
+}
+
+// The window's place on the output once no earlier window is left there: an
+// empty output is one colour.
+bool window_place_empty(testsupport::Sway& sway) {
+    return XDriver::waitUntil([&] {
+        auto picture = sway.grab(kWindow);
+        return !picture.empty() && uniform(picture);
+    });
+}
+
+// The bare program's first frame as sway shows it. Sway can call a new
+// window's first frame back while it still shows the output as it was (a
+// grab right on the report was empty in one of nine under load, and up to
+// 200 ms late when another window had just gone): the picture is taken once
+// the place, empty before the program started, shows a scene. Its later
+// frames are called back once they are on the output.
+std::vector<std::uint32_t> first_picture(testsupport::Sway& sway, Child& wl) {
+    std::vector<std::uint32_t> picture;
+    if (!wl.waitOutput([](const std::string& out) { return out.find(shown(0, 0)) != out.npos; }))
+        return picture;
+    XDriver::waitUntil([&] {
+        picture = sway.grab(kWindow);
+        return !picture.empty() && !uniform(picture);
+    });
+    return picture;
+}
+
 class WaylandBare : public testing::TestWithParam<const char*> {
 protected:
     testsupport::Sway& sway = *testsupport::StartSharedSway(VPOINTER);
@@ -74,15 +105,11 @@ protected:
 
 TEST_P(WaylandBare, PictureEqualsTheX11Picture) {
     const std::string kind = GetParam();
+    ASSERT_TRUE(window_place_empty(sway)) << "an earlier window is still on the output";
     Child wl({BARE_WL, kind, "400x300", "bare-wl"}, sway.clientEnv());
-    ASSERT_TRUE(wl.waitOutput([](const std::string& out) {
-        return out.find(shown(0, 0)) != out.npos;
-    })) << "bare_wl showed no frame";
-    auto wayland = sway.grab(kWindow);
-    ASSERT_EQ(wayland.size(), 400u * 300u) << "grim took no picture";
-    EXPECT_NE(std::adjacent_find(wayland.begin(), wayland.end(), std::not_equal_to<>()),
-              wayland.end())
-        << "the scene is drawn";
+    auto wayland = first_picture(sway, wl);
+    ASSERT_EQ(wayland.size(), 400u * 300u) << "bare_wl showed no frame, or grim took no picture";
+    EXPECT_FALSE(uniform(wayland)) << "the scene is drawn";
 
     const std::string config = glx_config(kind);
     ASSERT_FALSE(config.empty()) << "pixel_format named no GLX config for the " << kind;
@@ -98,12 +125,13 @@ INSTANTIATE_TEST_SUITE_P(Scenes, WaylandBare, testing::Values("cube", "triangle"
 // X11 program's after the same drag.
 TEST(WaylandBareDrag, TurnsTheCubeAsTheX11DragDoes) {
     testsupport::Sway& sway = *testsupport::StartSharedSway(VPOINTER);
+    ASSERT_TRUE(window_place_empty(sway)) << "an earlier window is still on the output";
     Child wl({BARE_WL, "cube", "400x300", "bare-wl"}, sway.clientEnv());
     auto has = [](std::string line) {
         return [line](const std::string& out) { return out.find(line) != out.npos; };
     };
-    ASSERT_TRUE(wl.waitOutput(has(shown(0, 0))));
-    auto unturned = sway.grab(kWindow);
+    auto unturned = first_picture(sway, wl);
+    ASSERT_FALSE(uniform(unturned)) << "bare_wl showed no cube";
     ASSERT_TRUE(sway.drag("left", kDragX, kDragY, kDragDx, kDragDy));
     ASSERT_TRUE(sway.park()); // out of the picture
     ASSERT_TRUE(wl.waitOutput(has(shown(kDragDy / 2, kDragDx / 2))))
