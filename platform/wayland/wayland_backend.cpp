@@ -50,12 +50,23 @@ void WaylandBackend::flush() {
 }
 
 void WaylandBackend::read_events(bool allInput) {
-    // The listeners make the records as they run. Input (pointer, keyboard)
-    // arrives through the seat's listeners, which hand their records on
-    // through hand_on() the same way.
+    // The listeners make the records as they run: the top-levels' here, and
+    // pointer and keyboard records from the seat's through hand_on().
     readingAll_ = allInput;
     display_->dispatch();
     readingAll_ = false;
+}
+
+HWND WaylandBackend::window_at(wl_surface* target, POINT* offset) {
+    for (auto& [hwnd, s] : surfaces_)
+        if (s.top && s.top->surface() == target) {
+            *offset = {0, 0};
+            return hwnd;
+        }
+    for (auto& [key, view] : views_)
+        if (view->window && view->gl->surface() == target && top_of(view->window, offset))
+            return view->window;
+    return nullptr;
 }
 
 void WaylandBackend::hand_on(const InputEvent& record) {

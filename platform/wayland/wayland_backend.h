@@ -98,6 +98,14 @@ public:
     PopupId open_popup(HWND frame, POINT at, SIZE size, COLORREF background, RECT* placed) override;
     void close_popup(PopupId popup) override;
 
+    // --- input: where the seat's listeners (seat.*) hand their records in ---
+
+    // The window a surface of ours shows and the surface's corner in that
+    // window's top-level surface (a view's place); null for none of ours.
+    HWND window_at(wl_surface* surface, POINT* offset);
+    // Gives a record to the core as read_events would, with its allInput.
+    void hand_on(const InputEvent& record);
+
 private:
     // A GL drawable: an OpenGL view's sub-surface in its top-level's surface.
     struct View {
@@ -134,7 +142,6 @@ private:
     void configured(HWND window, int width, int height);
     void closed(HWND window);
     void present(Surface& top);
-    void hand_on(const InputEvent& record);
     void damage(HWND window, const RECT& r); // window coordinates
     friend class CanvasPainter;
 

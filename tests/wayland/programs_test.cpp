@@ -115,10 +115,12 @@ TEST_P(WaylandPrograms, ShowTheX11ProgramsPixelsAndResizeAndClose) {
     Picture first = x11_picture(c, 320, 240);
     ASSERT_FALSE(first.viewPixels.empty());
     Child program({c.exe}, wayland_env(sway));
-    ASSERT_TRUE(resize(sway, first.frameWidth, first.frameHeight) || XDriver::waitUntil([&] {
-                    return resize(sway, first.frameWidth, first.frameHeight);
-                }))
-        << "the program's window never came";
+    // Resized once it is on the screen: its menu strip's corner at the output's.
+    ASSERT_TRUE(XDriver::waitUntil([&] {
+        std::vector<std::uint32_t> corner = sway.grab({0, 0, 1, 1});
+        return !corner.empty() && corner[0] == first.stripPixels[0];
+    })) << "the program's window never came";
+    ASSERT_TRUE(resize(sway, first.frameWidth, first.frameHeight));
     EXPECT_TRUE(shows(sway, first.view, first.viewPixels)) << "view at 320x240";
     EXPECT_TRUE(shows(sway, first.strip, first.stripPixels)) << "strip";
 
