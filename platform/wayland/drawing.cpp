@@ -2,7 +2,7 @@
 // 2D on Wayland: fills and the painter draw into the top-level's canvas at
 // the window's place (clipped to the window, as an X window clips), each
 // operation's rectangle kept as damage for the next presentation. Text is
-// the canvas's: fontconfig's rules at 96 dpi times the output's scale.
+// the canvas's: fontconfig's rules at 96 dpi.
 #include "wayland_backend.h"
 
 #include "ui/ui.h"
@@ -140,7 +140,10 @@ int WaylandBackend::text_width(const ui::Font& f, std::string_view utf8) {
 }
 
 double WaylandBackend::font_dpi() {
-    return 96.0 * display_->scale();
+    // The canvas is in surface units, shown at buffer scale 1 (the compositor
+    // enlarges it on a scaled output): text sized for 96 dpi keeps to the
+    // layout. Fonts at 96 x the scale come with a canvas in device pixels.
+    return 96.0;
 }
 
 } // namespace plat::wl

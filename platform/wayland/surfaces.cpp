@@ -59,12 +59,10 @@ bool WaylandBackend::create_surface(HWND window, const SurfaceDescription& descr
         *display_, TopLevel::Handlers{[this, window](int w, int h) { configured(window, w, h); },
                                       [this, window] { closed(window); }});
     s.presenter = std::make_unique<ShmPresenter>(*display_, s.top->surface());
-    s.canvas = std::make_unique<canvas::Canvas>(s.width, s.height);
-    if (!s.canvas->ok()) {
+    if (!size_canvas(s, s.width, s.height)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
-    s.canvas->fill({0, 0, s.width, s.height}, s.background);
     surfaces_[window] = std::move(s);
     return true;
 }
@@ -127,14 +125,22 @@ void WaylandBackend::place_surface(HWND window, const RECT& placed) {
         return;
     // The compositor is not asked: a floating window takes the size of its
     // next buffer, the canvas's.
-    s->width = width;
-    s->height = height;
+    size_canvas(*s, width, height);
+}
+
+bool WaylandBackend::size_canvas(Surface& top, int width, int height) {
     auto canvas = std::make_unique<canvas::Canvas>(width, height);
-    canvas->fill({0, 0, width, height}, s->background);
-    pixman_image_composite32(PIXMAN_OP_SRC, s->canvas->image(), nullptr, canvas->image(), 0, 0, 0,
-                             0, 0, 0, width, height);
-    s->canvas = std::move(canvas);
-    s->damage.assign(1, RECT{0, 0, width, height});
+    if (!canvas->ok())
+        return false;
+    canvas->fill({0, 0, width, height}, top.background);
+    if (top.canvas)
+        pixman_image_composite32(PIXMAN_OP_SRC, top.canvas->image(), nullptr, canvas->image(), 0, 0,
+                                 0, 0, 0, 0, width, height);
+    top.canvas = std::move(canvas);
+    top.width = width;
+    top.height = height;
+    top.damage.assign(1, RECT{0, 0, width, height});
+    return true;
 }
 
 void WaylandBackend::move_surface(HWND window, POINT to) {

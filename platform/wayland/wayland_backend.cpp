@@ -46,7 +46,8 @@ void WaylandBackend::flush() {
     for (auto& [hwnd, s] : surfaces_)
         if (s.top)
             present(s);
-    display_->dispatch(); // sends; a lost connection ends the program here
+    // Sends only: the listeners run in read_events, never inside a caller's paint.
+    display_->wait(0);
 }
 
 void WaylandBackend::read_events(bool allInput) {
@@ -80,12 +81,8 @@ void WaylandBackend::configured(HWND window, int width, int height) {
     const bool first = !s->configured;
     s->configured = true;
     // 0 x 0: the size is ours to choose, and we keep the one we have.
-    if (width > 0 && height > 0 && (width != s->width || height != s->height)) {
-        s->width = width;
-        s->height = height;
-        s->canvas = std::make_unique<canvas::Canvas>(width, height);
-        s->canvas->fill({0, 0, width, height}, s->background);
-        s->damage.assign(1, RECT{0, 0, width, height});
+    if (width > 0 && height > 0 && (width != s->width || height != s->height) &&
+        size_canvas(*s, width, height)) {
         InputEvent r;
         r.kind = InputEvent::kConfigure;
         r.window = window;
@@ -101,7 +98,7 @@ void WaylandBackend::configured(HWND window, int width, int height) {
         r.window = window;
         hand_on(r);
     }
-    // A new canvas starts blank: the program draws all of it again.
+    // The program draws all of a new canvas again.
     if (Surface* again = surface(window)) {
         InputEvent r;
         r.kind = InputEvent::kExpose;

@@ -139,6 +139,10 @@ private:
     // The top-level surface a window's pixels are in and the window's place there.
     Surface* top_of(HWND window, POINT* offset);
     void place_view(Surface& child); // where its window now is
+    // A top-level's canvas at a new size, in the background colour where the
+    // old one does not reach, all of it to present; false (unchanged) when
+    // there is no memory for it.
+    bool size_canvas(Surface& top, int width, int height);
     void configured(HWND window, int width, int height);
     void closed(HWND window);
     void present(Surface& top);
