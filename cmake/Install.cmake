@@ -26,12 +26,7 @@ function(vantric_install_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # In the build tree the layer finds its Wayland module beside the program.
   if(TARGET vantric_wayland)
-    set(module ${CMAKE_CURRENT_BINARY_DIR}/vantric-wayland.so)
-    add_custom_command(OUTPUT ${module}
-      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:vantric_wayland> ${module}
-      DEPENDS vantric_wayland VERBATIM)
-    add_custom_target(${target}_wayland DEPENDS ${module})
-    add_dependencies(${target} ${target}_wayland)
+    vantric_wayland_module_beside(${target})
   endif()
 
   file(CONFIGURE OUTPUT ${out}/${id}.desktop @ONLY CONTENT

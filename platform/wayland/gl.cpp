@@ -78,6 +78,8 @@ GlDrawable WaylandBackend::gl_make_drawable(HWND window, int format, DWORD* erro
     View* v = view.get();
     views_[v] = std::move(view);
     s->view = v;
+    // A new sub-surface is part of its parent with the parent's next commit.
+    top->damage.push_back({at.x, at.y, at.x + 1, at.y + 1});
     return reinterpret_cast<GlDrawable>(v);
 }
 
@@ -93,6 +95,8 @@ void WaylandBackend::gl_destroy_drawable(GlDrawable drawable) {
         return;
     if (Surface* s = surface(it->second->window); s && s->view == it->first)
         s->view = nullptr;
+    if (currentView_ == it->first)
+        currentView_ = nullptr;
     views_.erase(it);
 }
 
@@ -114,13 +118,17 @@ GlContext WaylandBackend::gl_make_context(int format, DWORD* error) {
 void WaylandBackend::gl_destroy_context(GlContext context) {
     if (!context)
         return;
+    if (currentContext_ == context) {
+        currentView_ = nullptr;
+        currentContext_ = nullptr;
+    }
     delete egl_context(context);
     --contexts_;
 }
 
 DWORD WaylandBackend::gl_make_current(GlDrawable drawable, GlContext context) {
     auto it = views_.find(reinterpret_cast<View*>(drawable));
-    if (it == views_.end() || !context)
+    if (it == views_.end() || !it->second->gl || !context)
         return ERROR_INVALID_OPERATION;
     return it->second->gl->make_current(*egl_context(context)) ? ERROR_SUCCESS
                                                                : ERROR_INVALID_OPERATION;
@@ -129,6 +137,8 @@ DWORD WaylandBackend::gl_make_current(GlDrawable drawable, GlContext context) {
 void WaylandBackend::gl_release_current() {
     if (egl_)
         eglMakeCurrent(egl_->display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    currentView_ = nullptr;
+    currentContext_ = nullptr;
 }
 
 bool WaylandBackend::gl_any_current() {
@@ -136,7 +146,8 @@ bool WaylandBackend::gl_any_current() {
 }
 
 void WaylandBackend::gl_swap(GlDrawable drawable) {
-    if (auto it = views_.find(reinterpret_cast<View*>(drawable)); it != views_.end())
+    if (auto it = views_.find(reinterpret_cast<View*>(drawable));
+        it != views_.end() && it->second->gl)
         it->second->gl->swap();
 }
 

@@ -54,11 +54,7 @@ bool WaylandBackend::create_surface(HWND window, const SurfaceDescription& descr
         surfaces_[window] = std::move(s);
         return true;
     }
-    // The handlers name the window, not the record: the table may move it.
-    s.top = std::make_unique<TopLevel>(
-        *display_, TopLevel::Handlers{[this, window](int w, int h) { configured(window, w, h); },
-                                      [this, window] { closed(window); }});
-    s.presenter = std::make_unique<ShmPresenter>(*display_, s.top->surface());
+    make_top(window, s);
     if (!size_canvas(s, s.width, s.height)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
@@ -84,6 +80,43 @@ void WaylandBackend::destroy_surface(HWND window, bool) {
     surfaces_.erase(it);
 }
 
+void WaylandBackend::make_top(HWND window, Surface& top) {
+    std::vector<View*> onIt;
+    for (auto& [key, view] : views_)
+        if (top_of(view->window, nullptr) == &top) {
+            view->gl.reset(); // its sub-surface goes before the surface it is in
+            onIt.push_back(key);
+        }
+    top.presenter.reset();
+    // The handlers name the window, not the record: the table may move it.
+    top.top = std::make_unique<TopLevel>(
+        *display_, TopLevel::Handlers{[this, window](int w, int h) { configured(window, w, h); },
+                                      [this, window] { closed(window); }});
+    top.presenter = std::make_unique<ShmPresenter>(*display_, top.top->surface());
+    top.configured = top.presented = top.hidden = false;
+    if (!top.title.empty())
+        top.top->set_title(top.title);
+    if (!top.appId.empty())
+        top.top->set_app_id(top.appId);
+    top.top->set_min_size(top.minSize.cx, top.minSize.cy);
+    if (Surface* owner = surface(top.owner); owner && owner->top)
+        top.top->set_parent(owner->top.get());
+    for (auto& [hwnd, other] : surfaces_)
+        if (other.top && other.owner == window)
+            other.top->set_parent(top.top.get());
+    for (View* view : onIt) {
+        Surface* s = surface(view->window);
+        POINT at{};
+        top_of(view->window, &at);
+        std::string why;
+        view->gl = GlView::create(*display_, *egl_, top.top->surface(), at.x, at.y, s->width,
+                                  s->height, egl_->formats().config(view->format), &why);
+        // The binding still holds its context current there.
+        if (view == currentView_ && view->gl)
+            view->gl->make_current(*currentContext_);
+    }
+}
+
 std::unique_ptr<QuietScope> WaylandBackend::quiet() {
     // Nothing here fails loudly when a surface is gone.
     return std::make_unique<NoScope>();
@@ -97,12 +130,15 @@ void WaylandBackend::show_surface(HWND window, bool shown) {
     if (!s->top)
         return;
     if (shown) {
+        if (s->hidden)
+            make_top(window, *s);
         present(*s);
     } else if (s->presented) {
-        // No buffer: the compositor unmaps it; the next show starts afresh.
+        // No buffer: the compositor unmaps it, and forgets it.
         wl_surface_attach(s->top->surface(), nullptr, 0, 0);
         wl_surface_commit(s->top->surface());
         s->presented = false;
+        s->hidden = true;
     }
 }
 
@@ -167,7 +203,7 @@ void WaylandBackend::clear_surface(HWND window, const RECT& area) {
 void WaylandBackend::place_view(Surface& child) {
     POINT at{};
     Surface* top = top_of(child.view->window, &at);
-    if (!top)
+    if (!top || !child.view->gl)
         return;
     child.view->gl->move(at.x, at.y);
     // The new place takes effect with the top-level's next commit.

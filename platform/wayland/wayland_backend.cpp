@@ -53,6 +53,9 @@ void WaylandBackend::flush() {
 void WaylandBackend::read_events(bool allInput) {
     // The listeners make the records as they run: the top-levels' here, and
     // pointer and keyboard records from the seat's through hand_on().
+    // What was drawn since goes out first, as Xlib sends its buffer before
+    // it reads: a caller that only peeks still shows its paints.
+    flush();
     readingAll_ = allInput;
     display_->dispatch();
     readingAll_ = false;
@@ -65,7 +68,8 @@ HWND WaylandBackend::window_at(wl_surface* target, POINT* offset) {
             return hwnd;
         }
     for (auto& [key, view] : views_)
-        if (view->window && view->gl->surface() == target && top_of(view->window, offset))
+        if (view->window && view->gl && view->gl->surface() == target &&
+            top_of(view->window, offset))
             return view->window;
     return nullptr;
 }
@@ -128,8 +132,10 @@ void WaylandBackend::present(Surface& top) {
 }
 
 void WaylandBackend::set_title(HWND window, const std::string& utf8) {
-    if (Surface* s = surface(window); s && s->top)
+    if (Surface* s = surface(window); s && s->top) {
+        s->title = utf8;
         s->top->set_title(utf8);
+    }
 }
 
 void WaylandBackend::describe_top_level(HWND window, const TopLevelDescription& top) {
@@ -137,6 +143,7 @@ void WaylandBackend::describe_top_level(HWND window, const TopLevelDescription& 
     if (!s || !s->top)
         return;
     // The class as WM_CLASS has it: the desktop entry's StartupWMClass.
+    s->appId = top.appClass;
     s->top->set_app_id(top.appClass);
     if (Surface* owner = surface(top.owner); owner && owner->top) {
         s->top->set_parent(owner->top.get());
@@ -149,8 +156,10 @@ void WaylandBackend::set_show_state(HWND, bool, int) {
 }
 
 void WaylandBackend::describe_dialog(HWND window, const RECT& placed) {
-    if (Surface* s = surface(window); s && s->top)
-        s->top->set_min_size(placed.right - placed.left, placed.bottom - placed.top);
+    if (Surface* s = surface(window); s && s->top) {
+        s->minSize = {placed.right - placed.left, placed.bottom - placed.top};
+        s->top->set_min_size(s->minSize.cx, s->minSize.cy);
+    }
 }
 
 void WaylandBackend::set_icon(HWND, const std::vector<IconPicture>&) {

@@ -111,7 +111,7 @@ private:
     struct View {
         HWND window = nullptr; // null once the window is gone
         int format = 0;
-        std::unique_ptr<GlView> gl;
+        std::unique_ptr<GlView> gl; // null when EGL could not make it again (make_top)
     };
 
     // What a window's surface is. A top-level's is an xdg top-level showing
@@ -126,7 +126,11 @@ private:
         std::unique_ptr<TopLevel> top;
         std::unique_ptr<ShmPresenter> presenter;
         std::unique_ptr<canvas::Canvas> canvas;
-        HWND owner = nullptr;     // the top-level it belongs to (set_parent)
+        HWND owner = nullptr; // the top-level it belongs to (set_parent)
+        // What the compositor is told, again when a hidden window shows anew.
+        std::string title, appId;
+        SIZE minSize{};
+        bool hidden = false;      // unmapped after it was shown: re-made to show again
         std::vector<RECT> damage; // canvas pixels drawn since the last presentation
         bool configured = false;  // the compositor's first configure has come
         bool presented = false;   // its canvas is on the surface (so it is mapped)
@@ -139,6 +143,10 @@ private:
     // The top-level surface a window's pixels are in and the window's place there.
     Surface* top_of(HWND window, POINT* offset);
     void place_view(Surface& child); // where its window now is
+    // The top-level's xdg surface and presenter, told what it was told before
+    // (a window shown again after hiding is a new one to the compositor), its
+    // views re-made on it.
+    void make_top(HWND window, Surface& top);
     // A top-level's canvas at a new size, in the background colour where the
     // old one does not reach, all of it to present; false (unchanged) when
     // there is no memory for it.
@@ -158,6 +166,10 @@ private:
     std::unique_ptr<Egl> egl_;
     bool eglTried_ = false;
     int contexts_ = 0; // EglContexts made and not yet destroyed
+    // What gl_make_current bound last (null: nothing), bound again to a view
+    // that make_top re-made.
+    View* currentView_ = nullptr;
+    EglContext* currentContext_ = nullptr;
     std::map<View*, std::unique_ptr<View>> views_;
     Egl* egl();
 
