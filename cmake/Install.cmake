@@ -24,6 +24,10 @@ function(vantric_install_program target)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/share)
 
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # In the build tree the layer finds its Wayland module beside the program.
+  if(TARGET vantric_wayland)
+    vantric_wayland_module_beside(${target})
+  endif()
 
   file(CONFIGURE OUTPUT ${out}/${id}.desktop @ONLY CONTENT
 "[Desktop Entry]

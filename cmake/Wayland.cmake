@@ -27,3 +27,16 @@ function(vantric_wayland_protocol name xml)
   target_include_directories(${name} SYSTEM PUBLIC ${dir})
   target_link_libraries(${name} PUBLIC PkgConfig::WAYLAND)
 endfunction()
+
+# A copy of the Wayland backend's module beside an executable of this folder,
+# where the layer looks for it in the build tree.
+function(vantric_wayland_module_beside target)
+  set(module ${CMAKE_CURRENT_BINARY_DIR}/vantric-wayland.so)
+  if(NOT TARGET ${target}_wayland)
+    add_custom_command(OUTPUT ${module}
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:vantric_wayland> ${module}
+      DEPENDS vantric_wayland VERBATIM)
+    add_custom_target(${target}_wayland DEPENDS ${module})
+  endif()
+  add_dependencies(${target} ${target}_wayland)
+endfunction()

@@ -69,7 +69,10 @@ int RunArgumentsAction(const AfxArguments& args, LPCSTR exeName, LPCSTR appName)
         std::printf("\n%s: opens a window showing a new document, or FILE as the document.\n"
                     "FILE is only read; nothing is ever written to it.\n\n"
                     "  --help     print this help and exit\n"
-                    "  --version  print the product name and version and exit\n",
+                    "  --version  print the product name and version and exit\n\n"
+                    "The window opens on the X display $DISPLAY names, else under the Wayland\n"
+                    "compositor $WAYLAND_DISPLAY names; VANTRIC_BACKEND=x11 or wayland says\n"
+                    "which to try first.\n",
                     appName);
         return WrittenOut();
     case AfxArguments::Version: {

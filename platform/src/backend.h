@@ -213,7 +213,8 @@ public:
 };
 
 // Opens the X display named by $DISPLAY, or says on stderr why not
-// (`<program>: cannot open display "<DISPLAY>"`) and returns null.
-std::unique_ptr<Backend> open_x11(const std::string& program);
+// (`<program>: cannot open display "<DISPLAY>"`) and returns null; with
+// `why`, says it there instead (for a line that names both backends).
+std::unique_ptr<Backend> open_x11(const std::string& program, std::string* why = nullptr);
 
 } // namespace plat

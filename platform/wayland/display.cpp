@@ -63,7 +63,7 @@ struct Display::Listeners {
         } else if (is(wl_output_interface)) {
             auto out = std::make_unique<Output>(Output{
                 bind<wl_output>(registry, name, wl_output_interface, version, kOutput), name, 1});
-            wl_output_add_listener(out->output, &output, out.get());
+            wl_output_add_listener(out->output, &kOutputListener, out.get());
             d->outputs_.push_back(std::move(out));
         }
     }
@@ -96,8 +96,9 @@ struct Display::Listeners {
         static_cast<Output*>(data)->scale = std::max(1, factor);
     }
 
-    static constexpr wl_registry_listener registry = {global, global_remove};
-    static constexpr wl_output_listener output = {geometry, mode, done, scale, name, description};
+    static constexpr wl_registry_listener kRegistryListener = {global, global_remove};
+    static constexpr wl_output_listener kOutputListener = {geometry, mode, done,
+                                                           scale,    name, description};
 };
 
 std::unique_ptr<Display> Display::connect(const char* name, std::string* why) {
@@ -108,7 +109,7 @@ std::unique_ptr<Display> Display::connect(const char* name, std::string* why) {
     }
     std::unique_ptr<Display> d(new Display(display));
     d->registry_ = wl_display_get_registry(display);
-    wl_registry_add_listener(d->registry_, &Listeners::registry, d.get());
+    wl_registry_add_listener(d->registry_, &Listeners::kRegistryListener, d.get());
     // The globals, then what the new objects send at once (the outputs' scales).
     if (!d->roundtrip() || !d->roundtrip()) {
         *why = "the Wayland compositor closed the connection";

@@ -5,7 +5,7 @@
 # programs link), every file it holds and no other, and the MIT text in its
 # copyright file.
 #   cmake -DBUILD_DIR=... -DSCRATCH=... -DVERSION=... -DHOMEPAGE=... -DMAINTAINER=...
-#         -DAPP_ID_PREFIX=... -DLICENSE=... -P package_check.cmake
+#         -DAPP_ID_PREFIX=... -DLICENSE=... -DMODULE_DIR=... -P package_check.cmake
 file(REMOVE_RECURSE ${SCRATCH})
 
 function(run)
@@ -42,7 +42,9 @@ expect(Homepage "${Homepage}" "${HOMEPAGE}")
 expect(Section "${Section}" graphics)
 # Versions where the libraries' symbol files give them: dpkg-shlibdeps wrote it.
 # libxft2 and libfontconfig1 are named by hand: they are loaded, not linked.
-foreach(library "libc6 \\(>= " "libx11-6 \\(>= " libxft2 libfontconfig1 libglx0 libopengl0 libglu1-mesa)
+# The Wayland backend's module brings its own (wayland-client, EGL).
+foreach(library "libc6 \\(>= " "libx11-6 \\(>= " libxft2 libfontconfig1 libglx0 libopengl0 libglu1-mesa
+                "libwayland-client0 \\(>= " libegl1)
   if(NOT Depends MATCHES "(^|, )${library}")
     message(FATAL_ERROR "Depends names no ${library}: ${Depends}")
   endif()
@@ -63,7 +65,8 @@ foreach(p Vantric4 Vantric2)
     "-rw-r--r-- root/root ./usr/share/icons/hicolor/16x16/apps/${p}.png"
     "-rw-r--r-- root/root ./usr/share/icons/hicolor/32x32/apps/${p}.png")
 endforeach()
-list(APPEND want "-rw-r--r-- root/root ./usr/share/doc/vantric/copyright"
+list(APPEND want "-rw-r--r-- root/root ./usr/${MODULE_DIR}/vantric-wayland.so"
+                 "-rw-r--r-- root/root ./usr/share/doc/vantric/copyright"
                  "-rw-r--r-- root/root ./usr/share/doc/vantric/changelog.gz")
 run(dpkg-deb -c ${deb})
 string(REGEX MATCHALL "[^\n]+" lines "${out}")

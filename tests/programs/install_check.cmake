@@ -4,8 +4,10 @@
 # one id, valid for desktop-file-validate and appstreamcli, the entry's
 # StartupWMClass the window's class (the program's name); the application icon
 # as hicolor PNGs; a gzipped man page whose synopsis and options are the ones
-# --help prints.
-#   cmake -DBUILD_DIR=... -DSCRATCH=... -DAPP_ID_PREFIX=... -P install_check.cmake
+# --help prints; the Wayland backend's module where the installed programs
+# find it.
+#   cmake -DBUILD_DIR=... -DSCRATCH=... -DAPP_ID_PREFIX=... -DMODULE_DIR=...
+#         -P install_check.cmake
 file(REMOVE_RECURSE ${SCRATCH})
 set(ENV{DESTDIR} ${SCRATCH})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
@@ -50,6 +52,18 @@ function(check_man_page p)
     message(FATAL_ERROR "${p}: --help lists '${help_options}', the man page '${man_options}'")
   endif()
 endfunction()
+
+# The module loads into the installed program: a compositor that is not
+# there is what stops it, not a module missing or failing to link.
+if(NOT EXISTS ${root}/${MODULE_DIR}/vantric-wayland.so)
+  message(FATAL_ERROR "missing after install: ${MODULE_DIR}/vantric-wayland.so")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY VANTRIC_BACKEND=wayland
+                        WAYLAND_DISPLAY=none XDG_RUNTIME_DIR=${SCRATCH} ${root}/bin/Vantric4
+                ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "no Wayland compositor \"none\" \\(cannot connect")
+  message(FATAL_ERROR "the installed Vantric4 on Wayland (${rc}): ${err}")
+endif()
 
 foreach(p Vantric4 Vantric2)
   set(id ${APP_ID_PREFIX}.${p})

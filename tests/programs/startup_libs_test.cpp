@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the programs load at start: the dynamic loader's list for each real
-// executable holds no font, glyph or software-raster library. Those come
-// after the first frame (Xft and fontconfig, dlopen'd) or never (FreeType
-// and pixman behind the software painter, which only its tests link).
+// executable holds no font, glyph or software-raster library, and nothing of
+// Wayland's. Those come after the first frame (Xft and fontconfig, dlopen'd)
+// or only on Wayland (FreeType, pixman, wayland-client, EGL and xkbcommon in
+// the Wayland backend's module, dlopen'd when the layer chooses Wayland).
 #include <gtest/gtest.h>
 
 #include "process.h"
@@ -17,7 +18,8 @@ TEST(StartUp, ProgramsLoadNoFontOrRasterLibrary) {
         testsupport::ChildResult r = child.wait(std::chrono::seconds(20));
         ASSERT_TRUE(r.exited && r.status == 0) << r.err;
         ASSERT_NE(r.out.find("libX11.so"), std::string::npos) << r.out;
-        for (const char* lib : {"libfreetype", "libpixman", "libfontconfig", "libXft"})
+        for (const char* lib : {"libfreetype", "libpixman", "libfontconfig", "libXft", "libwayland",
+                                "libEGL", "libxkbcommon", "vantric-wayland"})
             EXPECT_EQ(r.out.find(lib), std::string::npos) << lib << " in\n" << r.out;
     }
 }

@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The session's opening and closing, the per-thread last error and the seam's
 // gate. The connection itself is the backend's (x11/connection.cpp).
+#include "backend_choice.h"
 #include "core.h"
 #include "session.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace plat {
@@ -12,6 +19,62 @@ namespace {
 
 thread_local DWORD t_lastError = ERROR_SUCCESS;
 SeamGate g_seamGate = nullptr;
+
+// The Wayland backend's module: beside the program (the build tree), else
+// where the install puts it relative to the program's folder. Found from the
+// executable itself, so no variable can slip another library in.
+WaylandEntry wayland_entry(std::string* why) {
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) {
+        *why = "no Wayland backend (the program's own path is unknown)";
+        return nullptr;
+    }
+    exe[n] = '\0';
+    std::string dir(exe);
+    dir.erase(dir.rfind('/') + 1);
+    std::string error;
+    for (const std::string& path :
+         {dir + kWaylandModule, dir + VANTRIC_MODULE_DIR_FROM_BINDIR "/" + kWaylandModule}) {
+        if (access(path.c_str(), F_OK) != 0)
+            continue;
+        // Never closed: the backend's code runs until the process ends.
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            error = dlerror();
+            break;
+        }
+        if (void* entry = dlsym(module, kWaylandEntry))
+            return reinterpret_cast<WaylandEntry>(entry);
+        error = path + " has no " + kWaylandEntry;
+        break;
+    }
+    *why = "no Wayland backend (" +
+           (error.empty() ? std::string(kWaylandModule) + " not found" : error) + ")";
+    return nullptr;
+}
+
+std::unique_ptr<Backend> open_wayland(const std::string& program, std::string* why) {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    // Unset names no compositor: do not let the library guess one.
+    if (!name || !*name) {
+        *why = "no Wayland compositor (WAYLAND_DISPLAY unset)";
+        return nullptr;
+    }
+    WaylandEntry open = wayland_entry(why);
+    if (!open)
+        return nullptr;
+    std::string reason;
+    std::unique_ptr<Backend> backend(open(program.c_str(), &reason));
+    if (!backend)
+        *why = std::string("no Wayland compositor \"") + name + "\" (" + reason + ")";
+    return backend;
+}
+
+std::string display_name(BackendKind kind) {
+    const char* name = std::getenv(kind == BackendKind::X11 ? "DISPLAY" : "WAYLAND_DISPLAY");
+    return name ? name : "";
+}
 
 } // namespace
 
@@ -71,10 +134,23 @@ BOOL PlatformOpenDisplay(LPCSTR programName) {
     // The session is there before the connection, so a connection lost while
     // it opens is told with the program's name.
     g_session = new Session(programName ? programName : "");
-    g_session->backend = open_x11(g_session->program);
-    if (!g_session->backend) {
-        core::close_connection();
-        return FALSE;
+    const std::string& program = g_session->program;
+    const std::vector<BackendKind> order =
+        backends_to_try(std::getenv("VANTRIC_BACKEND"), std::getenv("WAYLAND_DISPLAY"));
+    std::vector<std::string> whys;
+    for (BackendKind kind : order) {
+        std::string why;
+        // X11 alone says why itself, in the line it has always given.
+        std::string* quiet = order.size() > 1 ? &why : nullptr;
+        g_session->backend =
+            kind == BackendKind::X11 ? open_x11(program, quiet) : open_wayland(program, &why);
+        if (g_session->backend)
+            return TRUE;
+        whys.push_back(why);
     }
-    return TRUE;
+    if (whys.size() > 1)
+        std::fprintf(stderr, "%s\n",
+                     no_display_line(program, display_name(order[0]), whys[0], whys[1]).c_str());
+    core::close_connection();
+    return FALSE;
 }

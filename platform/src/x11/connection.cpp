@@ -213,15 +213,19 @@ void Connection::flush() {
 
 namespace plat {
 
-std::unique_ptr<Backend> open_x11(const std::string& program) {
+std::unique_ptr<Backend> open_x11(const std::string& program, std::string* why) {
     using namespace x11;
     const char* name = std::getenv("DISPLAY");
     std::string displayName = name ? name : "";
     // An unset or empty DISPLAY names no display; do not let Xlib guess one.
     Display* d = displayName.empty() ? nullptr : XOpenDisplay(displayName.c_str());
     if (!d) {
-        std::fprintf(stderr, "%s: cannot open display \"%s\"\n", program.c_str(),
-                     displayName.c_str());
+        if (why)
+            *why = displayName.empty() ? "no X display (DISPLAY unset)"
+                                       : "no X display \"" + displayName + "\"";
+        else
+            std::fprintf(stderr, "%s: cannot open display \"%s\"\n", program.c_str(),
+                         displayName.c_str());
         return nullptr;
     }
     // A write to a dead connection must end in the handler's one line, not

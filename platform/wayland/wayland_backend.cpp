@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: MIT
+// The Wayland backend's connection, its events and what the compositor is
+// told of top-level windows. The compositor's configure and close of a
+// top-level become the same records the X11 backend makes of X events.
+#include "wayland_backend.h"
+
+#include "session.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace plat::wl {
+
+std::unique_ptr<WaylandBackend> WaylandBackend::open(const std::string& program, std::string* why) {
+    std::unique_ptr<Display> display = Display::connect(nullptr, why);
+    if (!display)
+        return nullptr;
+    std::unique_ptr<WaylandBackend> b(new WaylandBackend(program, std::move(display)));
+    b->display_->on_lost([name = program](int error) {
+        std::fprintf(stderr, "%s: lost the connection to the Wayland compositor (%s)\n",
+                     name.c_str(), std::strerror(error));
+        _exit(1);
+    });
+    return b;
+}
+
+WaylandBackend::WaylandBackend(std::string program, std::unique_ptr<Display> display)
+    : program_(std::move(program)), display_(std::move(display)) {}
+
+WaylandBackend::~WaylandBackend() {
+    // Surfaces before EGL and the connection: views first, then the top-levels.
+    views_.clear();
+    surfaces_.clear();
+    fonts_.reset();
+    egl_.reset();
+    display_.reset();
+}
+
+void WaylandBackend::wait() {
+    flush();
+    display_->wait(-1);
+}
+
+void WaylandBackend::flush() {
+    for (auto& [hwnd, s] : surfaces_)
+        if (s.top)
+            present(s);
+    // Sends only: the listeners run in read_events, never inside a caller's paint.
+    display_->wait(0);
+}
+
+void WaylandBackend::read_events(bool allInput) {
+    // The listeners make the records as they run: the top-levels' here, and
+    // pointer and keyboard records from the seat's through hand_on().
+    // What was drawn since goes out first, as Xlib sends its buffer before
+    // it reads: a caller that only peeks still shows its paints.
+    flush();
+    readingAll_ = allInput;
+    display_->dispatch();
+    readingAll_ = false;
+}
+
+HWND WaylandBackend::window_at(wl_surface* target, POINT* offset) {
+    for (auto& [hwnd, s] : surfaces_)
+        if (s.top && s.top->surface() == target) {
+            *offset = {0, 0};
+            return hwnd;
+        }
+    for (auto& [key, view] : views_)
+        if (view->window && view->gl && view->gl->surface() == target &&
+            top_of(view->window, offset))
+            return view->window;
+    return nullptr;
+}
+
+void WaylandBackend::hand_on(const InputEvent& record) {
+    core::take_input(record, readingAll_);
+}
+
+void WaylandBackend::configured(HWND window, int width, int height) {
+    Surface* s = surface(window);
+    if (!s || !s->top)
+        return;
+    const bool first = !s->configured;
+    s->configured = true;
+    // 0 x 0: the size is ours to choose, and we keep the one we have.
+    if (width > 0 && height > 0 && (width != s->width || height != s->height) &&
+        size_canvas(*s, width, height)) {
+        InputEvent r;
+        r.kind = InputEvent::kConfigure;
+        r.window = window;
+        r.width = width;
+        r.height = height;
+        hand_on(r);
+    } else if (!first) {
+        return;
+    }
+    if (first) {
+        InputEvent r;
+        r.kind = InputEvent::kMapped;
+        r.window = window;
+        hand_on(r);
+    }
+    // The program draws all of a new canvas again.
+    if (Surface* again = surface(window)) {
+        InputEvent r;
+        r.kind = InputEvent::kExpose;
+        r.window = window;
+        r.area = {0, 0, again->width, again->height};
+        hand_on(r);
+    }
+}
+
+void WaylandBackend::closed(HWND window) {
+    InputEvent r;
+    r.kind = InputEvent::kClose;
+    r.window = window;
+    hand_on(r);
+}
+
+void WaylandBackend::present(Surface& top) {
+    if (!top.shown || !top.configured || !top.canvas)
+        return;
+    if (top.presented && top.damage.empty())
+        return;
+    if (!top.presented)
+        top.damage.assign(1, RECT{0, 0, top.canvas->width(), top.canvas->height()});
+    top.presenter->present(*top.canvas, top.damage);
+    top.damage.clear();
+    top.presented = true;
+}
+
+void WaylandBackend::set_title(HWND window, const std::string& utf8) {
+    if (Surface* s = surface(window); s && s->top) {
+        s->title = utf8;
+        s->top->set_title(utf8);
+    }
+}
+
+void WaylandBackend::describe_top_level(HWND window, const TopLevelDescription& top) {
+    Surface* s = surface(window);
+    if (!s || !s->top)
+        return;
+    // The class as WM_CLASS has it: the desktop entry's StartupWMClass.
+    s->appId = top.appClass;
+    s->top->set_app_id(top.appClass);
+    if (Surface* owner = surface(top.owner); owner && owner->top) {
+        s->top->set_parent(owner->top.get());
+        s->owner = top.owner;
+    }
+}
+
+void WaylandBackend::set_show_state(HWND, bool, int) {
+    // Maximised and minimised starts are the compositor's to decide here.
+}
+
+void WaylandBackend::describe_dialog(HWND window, const RECT& placed) {
+    if (Surface* s = surface(window); s && s->top) {
+        s->minSize = {placed.right - placed.left, placed.bottom - placed.top};
+        s->top->set_min_size(s->minSize.cx, s->minSize.cy);
+    }
+}
+
+void WaylandBackend::set_icon(HWND, const std::vector<IconPicture>&) {
+    // The compositor shows the desktop entry's icon, found by the app_id.
+}
+
+RECT WaylandBackend::work_area() {
+    SIZE s = screen_size();
+    return {0, 0, s.cx, s.cy};
+}
+
+bool WaylandBackend::frame_of(HWND window, RECT* frame) {
+    Surface* s = surface(window);
+    if (!s || !s->top)
+        return false;
+    *frame = {0, 0, s->width, s->height};
+    return true;
+}
+
+FrameExtents WaylandBackend::frame_extents_before_mapping(HWND) {
+    return {};
+}
+
+// --- menus: until the popups land, a menu does not open ---
+
+bool WaylandBackend::grab_pointer_for_menu(HWND) {
+    return false;
+}
+
+void WaylandBackend::release_menu_grab() {}
+
+PopupId WaylandBackend::open_popup(HWND, POINT, SIZE, COLORREF, RECT*) {
+    return 0;
+}
+
+void WaylandBackend::close_popup(PopupId) {}
+
+} // namespace plat::wl

@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: MIT
+// The programs on the Wayland backend under headless sway, against the same
+// programs on X11 (Xvfb): the frame's menu strip and the OpenGL view show the
+// same pixels at the same size, also after the compositor resizes the
+// window; the compositor's close ends the program with status 0, its death
+// with one line and status 1. And the rule that chooses the backend.
+#include <gtest/gtest.h>
+// After gtest: Xlib's macros (None, Bool) would break its headers.
+#include "core/backend_choice.h"
+#include "process.h"
+#include "program.h"
+#include "sway.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::Child;
+using testsupport::ChildResult;
+using testsupport::Sway;
+using testsupport::XDriver;
+using testsupport::XRect;
+
+struct ProgramCase {
+    const char* exe;
+    const char* caption;
+};
+void PrintTo(const ProgramCase& c, std::ostream* os) {
+    *os << c.caption;
+}
+const ProgramCase kCube{VANTRIC4_EXE, "Untitled - Vantric4"};
+const ProgramCase kTriangle{VANTRIC2_EXE, "Untitled - Vantric2"};
+
+// The X11 program's frame at a view size: where the strip and the view are
+// in the frame, and their pixels.
+struct Picture {
+    int frameWidth = 0, frameHeight = 0;
+    XRect strip, view; // in the frame
+    std::vector<std::uint32_t> stripPixels, viewPixels;
+};
+
+XRect in_frame(const XRect& r, const XRect& frame) {
+    return {r.x - frame.x, r.y - frame.y, r.width, r.height};
+}
+
+Picture x11_picture(const ProgramCase& c, int viewWidth, int viewHeight) {
+    Picture pic;
+    programs::Program p(c.exe);
+    if (!p.waitForFrame(c.caption) || !p.setViewSize(viewWidth, viewHeight))
+        return pic;
+    p.menuTitles(); // the strip's titles come after the first frame
+    p.settle();
+    const XRect frame = p.x().geometry(p.frame());
+    pic.frameWidth = frame.width;
+    pic.frameHeight = frame.height;
+    pic.strip = in_frame(p.menuBar(), frame);
+    pic.view = in_frame(p.view(), frame);
+    pic.stripPixels = p.x().grab(p.menuBar());
+    pic.viewPixels = p.x().grab(p.view());
+    p.x().close(p.frame());
+    p.finish();
+    return pic;
+}
+
+std::map<std::string, std::optional<std::string>> wayland_env(const Sway& sway) {
+    auto env = sway.clientEnv();
+    env["VANTRIC_BACKEND"] = "wayland";
+    return env;
+}
+
+size_t differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size())
+        return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+// Sway shows every new window at the output's corner: frame pixels are output pixels.
+bool shows(Sway& sway, const XRect& r, const std::vector<std::uint32_t>& expected,
+           std::chrono::milliseconds limit = 20s) {
+    std::vector<std::uint32_t> shot;
+    bool same = XDriver::waitUntil(
+        [&] {
+            shot = sway.grab(r);
+            return differing(shot, expected) == 0;
+        },
+        limit);
+    if (!same)
+        ADD_FAILURE() << differing(shot, expected) << " of " << expected.size()
+                      << " pixels differ at " << r.x << "," << r.y << " " << r.width << "x"
+                      << r.height;
+    return same;
+}
+
+// Sway keeps a floating window's centre where it was: it goes back to the corner.
+bool resize(Sway& sway, int width, int height) {
+    ChildResult r = sway.message({"[app_id=Vantric.*]", "resize", "set", std::to_string(width),
+                                  std::to_string(height), ",", "move", "position", "0", "0"});
+    return r.exited && r.status == 0;
+}
+
+class WaylandPrograms : public testing::TestWithParam<ProgramCase> {
+protected:
+    Sway& sway = *testsupport::StartSharedSway(VPOINTER);
+};
+
+// The first size is the one the program chooses; the second comes from
+// the compositor, as a WM_SIZE the view answers at its new size.
+TEST_P(WaylandPrograms, ShowTheX11ProgramsPixelsAndResizeAndClose) {
+    const ProgramCase& c = GetParam();
+    Picture first = x11_picture(c, 320, 240);
+    ASSERT_FALSE(first.viewPixels.empty());
+    Child program({c.exe}, wayland_env(sway));
+    // Resized once it is on the screen: its menu strip's corner at the output's.
+    ASSERT_TRUE(XDriver::waitUntil([&] {
+        std::vector<std::uint32_t> corner = sway.grab({0, 0, 1, 1});
+        return !corner.empty() && corner[0] == first.stripPixels[0];
+    })) << "the program's window never came";
+    ASSERT_TRUE(resize(sway, first.frameWidth, first.frameHeight));
+    EXPECT_TRUE(shows(sway, first.view, first.viewPixels)) << "view at 320x240";
+    EXPECT_TRUE(shows(sway, first.strip, first.stripPixels)) << "strip";
+
+    Picture second = x11_picture(c, 400, 300);
+    ASSERT_FALSE(second.viewPixels.empty());
+    ASSERT_TRUE(resize(sway, second.frameWidth, second.frameHeight));
+    EXPECT_TRUE(shows(sway, second.view, second.viewPixels)) << "view at 400x300";
+
+    ChildResult kill = sway.message({"[app_id=Vantric.*]", "kill"});
+    EXPECT_TRUE(kill.exited && kill.status == 0) << kill.err;
+    ChildResult r = program.wait(20s);
+    EXPECT_TRUE(r.exited && r.status == 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WaylandPrograms, testing::Values(kCube, kTriangle),
+                         [](const auto& p) {
+                             return std::string(p.param.exe == kCube.exe ? "Cube" : "Triangle");
+                         });
+
+// A compositor of its own, killed under the program.
+TEST(WaylandLost, CompositorGoneEndsTheProgramWithOneLine) {
+    Sway own(VPOINTER);
+    ASSERT_TRUE(own.ok()) << own.error();
+    Child program({VANTRIC4_EXE}, wayland_env(own));
+    ASSERT_TRUE(XDriver::waitUntil([&] {
+        ChildResult r = own.message({"[app_id=Vantric4]", "focus"});
+        return r.exited && r.status == 0;
+    })) << "the program's window never came";
+    own.kill();
+    ChildResult r = program.wait(20s);
+    EXPECT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("Vantric4: lost the connection to the Wayland compositor"),
+              std::string::npos)
+        << r.err;
+}
+
+// Which backends are tried, in order, for each setting.
+TEST(BackendChoice, RuleForEachSetting) {
+    using plat::BackendKind;
+    using Order = std::vector<BackendKind>;
+    const Order x11{BackendKind::X11}, x11First{BackendKind::X11, BackendKind::Wayland},
+        waylandFirst{BackendKind::Wayland, BackendKind::X11};
+    const Order named = plat::kWaylandByDefault ? waylandFirst : x11First;
+    struct Row {
+        const char* forced;
+        const char* waylandDisplay;
+        Order order;
+    } rows[] = {
+        {nullptr, nullptr, x11},
+        {nullptr, "", x11},
+        {nullptr, "wayland-1", named},
+        {"x11", nullptr, x11},
+        {"x11", "wayland-1", x11First},
+        {"wayland", nullptr, waylandFirst},
+        {"wayland", "wayland-1", waylandFirst},
+        {"other", "wayland-1", named},
+        {"", nullptr, x11},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.forced ? row.forced : "(unset)") + " / " +
+                     (row.waylandDisplay ? row.waylandDisplay : "(unset)"));
+        EXPECT_EQ(plat::backends_to_try(row.forced, row.waylandDisplay), row.order);
+    }
+}
+
+// What the program says when it cannot open a display, whatever it tried.
+TEST(BackendChoice, LineWhenNoneConnects) {
+    using Env = std::map<std::string, std::optional<std::string>>;
+    struct Row {
+        Env env;
+        std::string line;
+    } rows[] = {
+        // X11 alone: the line the X11 programs have always given.
+        {{{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
+         "Vantric4: cannot open display \"\""},
+        {{{"DISPLAY", ":9999"}, {"WAYLAND_DISPLAY", std::nullopt}, {"VANTRIC_BACKEND", "x11"}},
+         "Vantric4: cannot open display \":9999\""},
+        {{{"DISPLAY", std::nullopt},
+          {"WAYLAND_DISPLAY", std::nullopt},
+          {"VANTRIC_BACKEND", "wayland"}},
+         "Vantric4: cannot open display \"\": no Wayland compositor (WAYLAND_DISPLAY unset) and "
+         "no X display (DISPLAY unset)"},
+        {{{"DISPLAY", ":9999"},
+          {"WAYLAND_DISPLAY", "wayland-none"},
+          {"XDG_RUNTIME_DIR", "/nonexistent"}},
+         plat::kWaylandByDefault
+             ? "Vantric4: cannot open display \"wayland-none\": no Wayland compositor "
+               "\"wayland-none\" (cannot connect to the Wayland compositor: No such file or "
+               "directory) and no X display \":9999\""
+             : "Vantric4: cannot open display \":9999\": no X display \":9999\" and no Wayland "
+               "compositor \"wayland-none\" (cannot connect to the Wayland compositor: No such "
+               "file or directory)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        ChildResult r = testsupport::RunChild({VANTRIC4_EXE}, row.env, 20s);
+        EXPECT_TRUE(r.exited && r.status == 1);
+        EXPECT_EQ(r.err, row.line + "\n");
+    }
+}
+
+} // namespace
