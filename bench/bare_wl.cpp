@@ -19,6 +19,7 @@
 // The close request ends it.
 #include "bare_drag.h"
 #include "cube_scene.h"
+#include "keep_loaded.h"
 #include "triangle_scene.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,7 @@ struct App {
     int width = 0, height = 0;
     int pointerX = 0, pointerY = 0;
     bare::Cube state;
+    std::vector<wl_callback*> framesPending; // each one's data is its Shown
 };
 
 void ping(void*, xdg_wm_base* base, uint32_t serial) {
@@ -146,14 +149,20 @@ const wl_registry_listener kRegistry = {global, global_remove};
 
 // The angles a committed frame was drawn with, reported on its frame callback.
 struct Shown {
+    App* app;
     double angleX, angleZ;
 };
+void forget_frame(wl_callback* callback) {
+    auto* shown = static_cast<Shown*>(wl_callback_get_user_data(callback));
+    std::erase(shown->app->framesPending, callback);
+    delete shown;
+    wl_callback_destroy(callback);
+}
 void frame_done(void* data, wl_callback* callback, uint32_t) {
     auto* shown = static_cast<Shown*>(data);
     std::printf("shown %g %g\n", shown->angleX, shown->angleZ);
     std::fflush(stdout);
-    delete shown;
-    wl_callback_destroy(callback);
+    forget_frame(callback);
 }
 const wl_callback_listener kFrameDone = {frame_done};
 
@@ -228,6 +237,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bare_wl: no EGL config with 8-bit colour and 24 depth bits\n");
         return 1;
     }
+    plat::keep_driver_loaded();
     app.surface = wl_compositor_create_surface(app.compositor);
     xdg_surface* xdgSurface = xdg_wm_base_get_xdg_surface(app.wmBase, app.surface);
     xdg_surface_add_listener(xdgSurface, &kXdgSurface, &app);
@@ -271,7 +281,9 @@ int main(int argc, char** argv) {
         }
         // Requested before the swap, so it belongs to the swap's commit.
         wl_callback* done = wl_surface_frame(app.surface);
-        wl_callback_add_listener(done, &kFrameDone, new Shown{app.state.angleX, app.state.angleZ});
+        wl_callback_add_listener(done, &kFrameDone,
+                                 new Shown{&app, app.state.angleX, app.state.angleZ});
+        app.framesPending.push_back(done);
         eglSwapBuffers(egl, eglSurface);
     }
     eglMakeCurrent(egl, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -282,6 +294,15 @@ int main(int argc, char** argv) {
     xdg_toplevel_destroy(toplevel);
     xdg_surface_destroy(xdgSurface);
     wl_surface_destroy(app.surface);
+    while (!app.framesPending.empty())
+        forget_frame(app.framesPending.back());
+    if (app.pointer)
+        wl_pointer_destroy(app.pointer);
+    if (app.seat)
+        wl_seat_destroy(app.seat);
+    xdg_wm_base_destroy(app.wmBase);
+    wl_compositor_destroy(app.compositor);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "egl.h"
 
 #include "display.h"
+#include "keep_loaded.h"
 
 #include <EGL/eglext.h>
 
@@ -15,6 +16,7 @@ std::unique_ptr<Egl> Egl::open(Display& display, std::string* why) {
         *why = "EGL has no display for the Wayland connection";
         return nullptr;
     }
+    keep_driver_loaded();
     // Views and contexts are desktop OpenGL, the API the programs call.
     if (!eglBindAPI(EGL_OPENGL_API)) {
         eglTerminate(d);

@@ -7,6 +7,7 @@
 
 #include "egl_formats.h"
 #include "gl/configs.h"
+#include "keep_loaded.h"
 #include "sway.h"
 
 #include <EGL/eglext.h>
@@ -39,6 +40,8 @@ struct Egl {
             return;
         display = eglGetPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, wl, nullptr);
         ok = display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr);
+        if (ok)
+            plat::keep_driver_loaded(); // as the backend's Egl does, for the leak checker
     }
     ~Egl() {
         if (display != EGL_NO_DISPLAY)

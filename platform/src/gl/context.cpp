@@ -5,10 +5,9 @@
 #include "gl/state.h"
 #include "gl/surfaces.h"
 #include "internal.h"
+#include "keep_loaded.h"
 
 #include <GL/gl.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <functional>
 #include <memory>
@@ -29,31 +28,6 @@ Context* find(HGLRC h) {
         SetLastError(ERROR_INVALID_HANDLE);
     return c;
 }
-
-#ifdef VANTRIC_KEEP_GL_DRIVER
-// For the leak checkers of test and sanitizer builds only: the GL library
-// unloads its driver when the display closes, while a few blocks the driver
-// allocated are still referred to only from the driver's own data, and the
-// checkers then report them, with stacks into unmapped code. Every object
-// loaded by then stays loaded until the process ends, so those blocks stay
-// reachable; which objects they are is not ours to know.
-void keep_driver_loaded() {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const char* name = info->dlpi_name;
-            if (name && *name)
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-#else
-void keep_driver_loaded() {}
-#endif
 
 // Makes no context current.
 void release_current() {
