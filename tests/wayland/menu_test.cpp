@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Menus on the Wayland backend in this process, under headless sway, with
 // Vantric4's menu: keys the layer reads (as the seat hands them in) open a
-// title's popup, which sway shows below the title with the first item lit,
-// switch titles and choose an item; Escape closes the popup off the output,
-// and a click outside, which ends the popup's grab, closes the menu.
+// title's popup, which sway shows below the title pixel for pixel as the X11
+// backend shows it on Xvfb, switch titles and choose an item; Escape takes
+// the popup off the output, and a click outside, which ends the popup's
+// grab, closes the menu.
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include "Resource.h"
@@ -12,9 +13,13 @@
 #include "platform/platform.h"
 #include "sway.h"
 #include "ui/ui.h"
+#include "xvfb.h"
 
 #include <X11/keysym.h>
 
+#include <X11/Xlib.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -57,8 +62,91 @@ void tap(HWND frame, std::uint32_t keysym, unsigned scanCode) {
     pump();
 }
 
+bool registered() {
+    static const bool done = [] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = FrameProc;
+        wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+        wc.lpszClassName = "WlMenu";
+        return RegisterClass(&wc) != 0;
+    }();
+    return done;
+}
+
+HWND make_frame() {
+    HWND frame =
+        CreateWindowEx(0, "WlMenu", "menu", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr,
+                       LoadMenu(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME)), nullptr, nullptr);
+    if (frame)
+        ShowWindow(frame, SW_SHOW);
+    return frame;
+}
+
+// The X11 backend's popup for F10 on the same frame, on a private Xvfb:
+// what the Wayland one must show, pixel for pixel (empty if it never showed).
+struct X11Popup {
+    testsupport::XRect at; // on the root: the frame is at its origin
+    std::vector<std::uint32_t> pixels;
+};
+
+X11Popup x11_popup() {
+    testsupport::Xvfb* xvfb = testsupport::StartSharedXvfb();
+    if (!xvfb)
+        return {};
+    setenv("DISPLAY", xvfb->display().c_str(), 1);
+    setenv("VANTRIC_BACKEND", "x11", 1);
+    if (!PlatformOpenDisplay("WlMenu"))
+        return {};
+    X11Popup popup;
+    HWND frame = registered() ? make_frame() : nullptr;
+    testsupport::XDriver x(xvfb->display());
+    if (frame && x.ok()) {
+        tap(frame, XK_F10, 68);
+        std::vector<std::uint32_t> last;
+        XDriver::waitUntil([&] {
+            pump();
+            for (::Window w : x.children(x.root())) {
+                XWindowAttributes a{};
+                if (XGetWindowAttributes(x.display(), w, &a) && a.override_redirect)
+                    popup.at = x.geometry(w);
+            }
+            if (popup.at.width <= 0)
+                return false;
+            // Drawn once two reads agree and the first item is lit.
+            std::vector<std::uint32_t> now = x.grab(popup.at);
+            bool same = now == last && !now.empty();
+            last = std::move(now);
+            return same &&
+                   std::count(last.begin(), last.end(), pixel(GetSysColor(COLOR_HIGHLIGHT))) > 0;
+        });
+        popup.pixels = last;
+        tap(frame, XK_Escape, 1);
+        DestroyWindow(frame);
+    }
+    pump();
+    PlatformCloseDisplay();
+    unsetenv("DISPLAY");
+    return popup;
+}
+
+size_t differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size())
+        return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
 class WaylandMenu : public testing::Test {
 protected:
+    static void SetUpTestSuite() { x11 = new X11Popup(x11_popup()); }
+    static void TearDownTestSuite() {
+        delete x11;
+        x11 = nullptr;
+    }
+    static X11Popup* x11;
+
     void SetUp() override {
         sway = testsupport::StartSharedSway(VPOINTER);
         ASSERT_NE(sway, nullptr);
@@ -66,19 +154,9 @@ protected:
             value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
         setenv("VANTRIC_BACKEND", "wayland", 1);
         ASSERT_TRUE(PlatformOpenDisplay("WlMenu"));
-        static const bool registered = [] {
-            WNDCLASS wc{};
-            wc.lpfnWndProc = FrameProc;
-            wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
-            wc.lpszClassName = "WlMenu";
-            return RegisterClass(&wc) != 0;
-        }();
-        ASSERT_TRUE(registered);
-        frame =
-            CreateWindowEx(0, "WlMenu", "menu", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr,
-                           LoadMenu(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME)), nullptr, nullptr);
+        ASSERT_TRUE(registered());
+        frame = make_frame();
         ASSERT_NE(frame, nullptr);
-        ShowWindow(frame, SW_SHOW);
         bar = plat::menu_bar_height(frame);
         ASSERT_GT(bar, 0);
         // Keys go to the window with the focus: the user's click gives it.
@@ -145,6 +223,22 @@ protected:
     HWND frame = nullptr;
     int bar = 0;
 };
+
+X11Popup* WaylandMenu::x11 = nullptr;
+
+TEST_F(WaylandMenu, PopupShowsWhatTheX11OneShows) {
+    ASSERT_FALSE(x11->pixels.empty()) << "the X11 popup never showed";
+    tap(frame, XK_F10, 68);
+    // The frame is at the origin of the output as of the X11 root.
+    std::vector<std::uint32_t> shown;
+    EXPECT_TRUE(XDriver::waitUntil([&] {
+        pump();
+        shown = sway->grab(x11->at);
+        return shown == x11->pixels;
+    })) << differing(shown, x11->pixels)
+        << " of " << x11->pixels.size() << " popup pixels differ";
+    tap(frame, XK_Escape, 1);
+}
 
 TEST_F(WaylandMenu, KeysOpenSwitchAndChoose) {
     tap(frame, XK_F10, 68);
