@@ -27,17 +27,14 @@ WaylandBackend::MenuPopup* WaylandBackend::menu_popup(PopupId id) {
 }
 
 bool WaylandBackend::grab_pointer_for_menu(HWND frame) {
-    // The grab itself comes with each popup: xdg-shell grabs only for one.
+    // The grab itself comes with each popup (xdg-shell grabs only for one)
+    // and ends with it: the compositor gives the pointer to our surfaces
+    // only and ends the popup on a press elsewhere.
     Surface* s = surface(frame);
-    if (!s || !s->top || !s->presented)
-        return false;
-    menuFrame_ = frame;
-    return true;
+    return s && s->top && s->presented;
 }
 
-void WaylandBackend::release_menu_grab() {
-    menuFrame_ = nullptr;
-}
+void WaylandBackend::release_menu_grab() {}
 
 PopupId WaylandBackend::open_popup(HWND frame, POINT at, SIZE size, COLORREF background,
                                    RECT* placed) {
@@ -72,8 +69,8 @@ void WaylandBackend::close_popup(PopupId id) {
 
 void WaylandBackend::popup_dismissed(PopupId id) {
     MenuPopup* p = menu_popup(id);
-    if (!p || id == opening_)
-        return; // open_popup sees it and gives up
+    if (!p || id == opening_ || !surface(p->frame))
+        return; // open_popup sees it and gives up; a frame gone took its menu
     // A press outside every surface of ours, as the frame's record.
     InputEvent r;
     r.kind = InputEvent::kButton;

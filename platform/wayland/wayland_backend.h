@@ -198,11 +198,9 @@ private:
 
     std::unique_ptr<canvas::Fonts> fonts_;
 
-    // The menus': the popups open now, by id (ids are never reused), and
-    // the frame whose menu holds the pointer.
+    // The menus' popups open now, by id (ids are never reused).
     std::map<PopupId, MenuPopup> popups_;
     PopupId lastPopup_ = 0;
-    HWND menuFrame_ = nullptr;
     PopupId opening_ = 0; // the popup whose first configure open_popup waits for
 };
 
