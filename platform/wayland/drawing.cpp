@@ -119,9 +119,12 @@ std::unique_ptr<ui::Painter> WaylandBackend::painter(HWND window) {
                                            SIZE{s->width, s->height});
 }
 
-// No menu popup opens yet (wayland_backend.cpp), so there is none to draw on.
-std::unique_ptr<ui::Painter> WaylandBackend::popup_painter(PopupId) {
-    return nullptr;
+std::unique_ptr<ui::Painter> WaylandBackend::popup_painter(PopupId popup) {
+    MenuPopup* p = menu_popup(popup);
+    if (!p || p->popup->dismissed())
+        return nullptr;
+    canvas::Canvas& c = p->popup->canvas();
+    return std::make_unique<CanvasPainter>(c, p->damage, POINT{0, 0}, SIZE{c.width(), c.height()});
 }
 
 void WaylandBackend::open_fonts() {

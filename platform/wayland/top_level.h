@@ -37,6 +37,7 @@ public:
     TopLevel& operator=(const TopLevel&) = delete;
 
     wl_surface* surface() const { return surface_; }
+    xdg_surface* xdg() const { return xdgSurface_; } // what popups are opened on
     bool configured() const { return configured_; }
     // Whether the compositor draws the frame (it said so in the decoration's configure).
     bool server_decorated() const { return serverDecorated_; }

@@ -29,7 +29,9 @@ WaylandBackend::WaylandBackend(std::string program, std::unique_ptr<Display> dis
     : program_(std::move(program)), display_(std::move(display)) {}
 
 WaylandBackend::~WaylandBackend() {
-    // Surfaces before EGL and the connection: views first, then the top-levels.
+    // Surfaces before EGL and the connection: popups and views first, then
+    // the top-levels.
+    popups_.clear();
     views_.clear();
     surfaces_.clear();
     fonts_.reset();
@@ -39,13 +41,15 @@ WaylandBackend::~WaylandBackend() {
 
 void WaylandBackend::wait() {
     flush();
-    display_->wait(-1);
+    if (!popups_unexposed()) // else the read has records to make already
+        display_->wait(-1);
 }
 
 void WaylandBackend::flush() {
     for (auto& [hwnd, s] : surfaces_)
         if (s.top)
             present(s);
+    present_popups();
     // Sends only: the listeners run in read_events, never inside a caller's paint.
     display_->wait(0);
 }
@@ -58,6 +62,7 @@ void WaylandBackend::read_events(bool allInput) {
     flush();
     readingAll_ = allInput;
     display_->dispatch();
+    expose_popups();
     readingAll_ = false;
 }
 
@@ -182,19 +187,5 @@ bool WaylandBackend::frame_of(HWND window, RECT* frame) {
 FrameExtents WaylandBackend::frame_extents_before_mapping(HWND) {
     return {};
 }
-
-// --- menus: until the popups land, a menu does not open ---
-
-bool WaylandBackend::grab_pointer_for_menu(HWND) {
-    return false;
-}
-
-void WaylandBackend::release_menu_grab() {}
-
-PopupId WaylandBackend::open_popup(HWND, POINT, SIZE, COLORREF, RECT*) {
-    return 0;
-}
-
-void WaylandBackend::close_popup(PopupId) {}
 
 } // namespace plat::wl

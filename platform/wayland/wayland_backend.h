@@ -15,6 +15,7 @@
 #include "display.h"
 #include "egl.h"
 #include "gl_view.h"
+#include "popup.h"
 #include "shm_presenter.h"
 #include "top_level.h"
 
@@ -91,8 +92,8 @@ public:
     int text_width(const ui::Font& f, std::string_view utf8) override;
     double font_dpi() override;
 
-    // --- menus: the popups come with platform/wayland/popup.*; until then a
-    // menu does not open ---
+    // --- menus (menus.cpp): a popup is an xdg_popup on the frame's top-level
+    // with the compositor's grab; its painter is drawing.cpp's ---
     bool grab_pointer_for_menu(HWND frame) override;
     void release_menu_grab() override;
     PopupId open_popup(HWND frame, POINT at, SIZE size, COLORREF background, RECT* placed) override;
@@ -104,6 +105,9 @@ public:
     // The window a surface of ours shows and the surface's corner in that
     // window's top-level surface (a view's place); null for none of ours.
     HWND window_at(wl_surface* surface, POINT* offset);
+    // The menu popup a surface of ours shows (its own origin: no offset); 0
+    // for none. The seat's resolver asks this where window_at knows nothing.
+    PopupId popup_at(wl_surface* surface) const;
     // Gives a record to the core as read_events would, with its allInput.
     void hand_on(const InputEvent& record);
 
@@ -156,6 +160,24 @@ private:
     void closed(HWND window);
     void present(Surface& top);
     void damage(HWND window, const RECT& r); // window coordinates
+
+    // A menu's popup, drawn on like a top-level's canvas.
+    struct MenuPopup {
+        HWND frame = nullptr;
+        std::unique_ptr<Popup> popup;
+        std::vector<RECT> damage; // popup pixels drawn since the last presentation
+        bool exposed = false;     // the menu was told to draw it
+    };
+    MenuPopup* menu_popup(PopupId id); // null for 0 or a closed one
+    // The serial of the user's last press or key, what a popup's grab is
+    // asked with; 0 before any. The seat's press_serial() once it is here.
+    std::uint32_t last_input_serial() const;
+    void popup_dismissed(PopupId id);
+    void present_popups();
+    // A popup is drawn by the menu on an expose record, as an X window is
+    // once mapped: one per popup, the first read after open_popup returned.
+    bool popups_unexposed() const;
+    void expose_popups();
     friend class CanvasPainter;
 
     const std::string program_;
@@ -175,6 +197,11 @@ private:
     Egl* egl();
 
     std::unique_ptr<canvas::Fonts> fonts_;
+
+    // The menus' popups open now, by id (ids are never reused).
+    std::map<PopupId, MenuPopup> popups_;
+    PopupId lastPopup_ = 0;
+    PopupId opening_ = 0; // the popup whose first configure open_popup waits for
 };
 
 } // namespace plat::wl
