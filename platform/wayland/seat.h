@@ -51,6 +51,9 @@ public:
 
     bool has_pointer() const { return pointer_ != nullptr; }
     bool has_keyboard() const { return keyboard_ != nullptr; }
+    // A button is down on a surface of ours: the compositor's implicit grab
+    // keeps the pointer's events ours until its release.
+    bool pressed_on_ours() const { return pointerIn_ && buttons_ != 0; }
     // The serial of the last button press: what a popup's grab is asked with.
     std::uint32_t press_serial() const { return pressSerial_; }
     // The serial of the pointer's last enter: what setting its cursor needs.

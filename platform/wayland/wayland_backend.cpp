@@ -22,6 +22,12 @@ std::unique_ptr<WaylandBackend> WaylandBackend::open(const std::string& program,
                      name.c_str(), std::strerror(error));
         _exit(1);
     });
+    b->seat_ = std::make_unique<Seat>(
+        *b->display_,
+        [self = b.get()](wl_surface* surface, Seat::Target* target) {
+            return self->resolve(surface, target);
+        },
+        [self = b.get()](const InputEvent& record) { self->hand_on(record); });
     return b;
 }
 
@@ -30,6 +36,8 @@ WaylandBackend::WaylandBackend(std::string program, std::unique_ptr<Display> dis
 
 WaylandBackend::~WaylandBackend() {
     // Surfaces before EGL and the connection: views first, then the top-levels.
+    ending_ = true;
+    seat_.reset();
     views_.clear();
     surfaces_.clear();
     fonts_.reset();
@@ -39,7 +47,9 @@ WaylandBackend::~WaylandBackend() {
 
 void WaylandBackend::wait() {
     flush();
-    display_->wait(-1);
+    // A held key repeats on our clock: the wait ends when its repeat is due,
+    // and read_events hands the repeats over.
+    display_->wait(seat_->repeat_timeout());
 }
 
 void WaylandBackend::flush() {
@@ -58,6 +68,7 @@ void WaylandBackend::read_events(bool allInput) {
     flush();
     readingAll_ = allInput;
     display_->dispatch();
+    seat_->finish_read();
     readingAll_ = false;
 }
 
@@ -75,7 +86,8 @@ HWND WaylandBackend::window_at(wl_surface* target, POINT* offset) {
 }
 
 void WaylandBackend::hand_on(const InputEvent& record) {
-    core::take_input(record, readingAll_);
+    if (!ending_)
+        core::take_input(record, readingAll_);
 }
 
 void WaylandBackend::configured(HWND window, int width, int height) {

@@ -15,6 +15,7 @@
 #include "display.h"
 #include "egl.h"
 #include "gl_view.h"
+#include "seat.h"
 #include "shm_presenter.h"
 #include "top_level.h"
 
@@ -59,8 +60,6 @@ public:
     bool to_screen(HWND window, POINT* point) override;
     SIZE screen_size() override;
     void give_focus(HWND topLevel) override;
-    DWORD grab_pointer(HWND window) override;
-    void release_pointer() override;
 
     // --- the GL binding (gl.cpp) ---
     bool gl_available() override;
@@ -106,6 +105,11 @@ public:
     HWND window_at(wl_surface* surface, POINT* offset);
     // Gives a record to the core as read_events would, with its allInput.
     void hand_on(const InputEvent& record);
+    // The seat's resolver (input.cpp).
+    bool resolve(wl_surface* surface, Seat::Target* target);
+    // SetCapture: only inside a press's implicit grab (input.cpp).
+    DWORD grab_pointer(HWND window) override;
+    void release_pointer() override;
 
 private:
     // A GL drawable: an OpenGL view's sub-surface in its top-level's surface.
@@ -162,6 +166,8 @@ private:
     std::unique_ptr<Display> display_;
     std::unordered_map<HWND, Surface> surfaces_;
     bool readingAll_ = false; // read_events' allInput, for records made in listeners
+    std::unique_ptr<Seat> seat_;
+    bool ending_ = false; // the core is gone: the seat's last records go nowhere
 
     // The GL binding's: EGL, opened at the first ask, and the views made.
     std::unique_ptr<Egl> egl_;
