@@ -139,6 +139,20 @@ TEST_P(WaylandPrograms, ShowTheX11ProgramsPixelsAndResizeAndClose) {
     EXPECT_EQ(r.err, "");
 }
 
+// A key reaches the program: Alt+F4 closes its frame, as on X11.
+TEST_P(WaylandPrograms, AltF4ClosesTheProgram) {
+    const ProgramCase& c = GetParam();
+    testsupport::WaylandDriver driver(sway);
+    Child program({c.exe}, wayland_env(sway));
+    auto frame = driver.waitForWindow(
+        [&](testsupport::WindowId win) { return driver.title(win) == c.caption; }, 20s);
+    ASSERT_TRUE(frame) << "the program's window never came";
+    driver.tap("F4", {"Alt_L"});
+    ChildResult r = program.wait(20s);
+    EXPECT_TRUE(r.exited && r.status == 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, WaylandPrograms, testing::Values(kCube, kTriangle),
                          [](const auto& p) {
                              return std::string(p.param.exe == kCube.exe ? "Cube" : "Triangle");
