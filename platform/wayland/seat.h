@@ -18,7 +18,6 @@
 
 struct wl_keyboard;
 struct wl_pointer;
-struct wl_registry;
 struct wl_seat;
 struct wl_surface;
 
@@ -43,7 +42,8 @@ public:
     using Resolver = std::function<bool(wl_surface* surface, Target* target)>;
     using Sink = std::function<void(const InputEvent& event)>;
 
-    // Binds the compositor's first seat; without one there is no input.
+    // On the display's seat; without one there is no input. The display
+    // outlives it.
     Seat(Display& display, Resolver resolve, Sink sink);
     ~Seat();
     Seat(const Seat&) = delete;
@@ -102,9 +102,9 @@ private:
 
     static constexpr std::uint32_t kNoKey = ~0u;
 
+    Display& display_;
     Resolver resolve_;
     Sink sink_;
-    wl_registry* registry_ = nullptr;
     wl_seat* seat_ = nullptr;
 
     wl_pointer* pointer_ = nullptr;
