@@ -3,11 +3,12 @@
 // top-level window shows its class background, goes when hidden and comes
 // back when shown again (a new top-level to the compositor, told its app_id
 // again), without the compositor ending the connection. Capture is granted
-// only inside a press's implicit grab, and the compositor's keyboard focus
-// activates windows.
+// only inside a press's implicit grab, the compositor's keyboard focus
+// activates windows, and a held key repeats while the layer waits.
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include "platform/platform.h"
+#include "process.h"
 #include "sway.h"
 
 #include <cstdlib>
@@ -154,6 +155,50 @@ TEST(WaylandBackend, CaptureOnlyWhileAButtonIsHeldAndFocusActivates) {
         pump();
         return GetActiveWindow() == w;
     }));
+
+    DestroyWindow(w);
+    pump();
+    PlatformCloseDisplay();
+}
+
+// Nothing comes from the compositor while the key is held: only the
+// repeat's deadline ends the layer's wait for messages.
+TEST(WaylandBackend, HeldKeyRepeatsWhileTheLayerWaits) {
+    Sway& sway = open_on_sway("WlRepeat");
+    auto set = [&](const char* what, const char* value) {
+        auto r = sway.message({"input", "type:keyboard", what, value});
+        return r.exited && r.status == 0;
+    };
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "WlRepeat";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND w = shown_window("WlRepeat", 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(XDriver::waitUntil([&] {
+        pump();
+        auto r = sway.message({"[title=^WlRepeat$]", "focus"});
+        return r.exited && r.status == 0 && GetFocus() == w;
+    }));
+    ASSERT_TRUE(set("repeat_delay", "150") && set("repeat_rate", "40"));
+    pump();
+
+    testsupport::Child held({"wtype", "-P", "x", "-s", "700", "-p", "x"}, sway.clientEnv());
+    int presses = 0, repeats = 0;
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0)) {
+        if (m.message == WM_KEYDOWN && m.wParam == 'X')
+            (m.lParam & (1 << 30) ? repeats : presses)++;
+        if (m.message == WM_KEYUP && m.wParam == 'X')
+            break;
+        DispatchMessage(&m);
+    }
+    set("repeat_delay", "600");
+    set("repeat_rate", "25");
+    EXPECT_EQ(presses, 1);
+    // 40 a second after 150 ms of 700: about 22; the machine may be slow.
+    EXPECT_GE(repeats, 5);
+    EXPECT_LE(repeats, 23);
 
     DestroyWindow(w);
     pump();
