@@ -17,8 +17,10 @@ namespace plat::wl {
 namespace {
 
 // The versions written against: damage in buffer pixels (compositor 4),
-// releasing the seat and outputs (5, 3); xdg-shell 2 is what sway 1.7 has.
-constexpr unsigned kCompositor = 4, kSeat = 5, kOutput = 3, kWmBase = 2;
+// releasing the outputs (3); the seat up to 7: pointer frames and discrete
+// wheel steps (5), the keymap mapped privately (7), and none of the pointer
+// events of 8 and later; xdg-shell 2 is what sway 1.7 has.
+constexpr unsigned kCompositor = 4, kSeat = 7, kOutput = 3, kWmBase = 2;
 
 template <typename T>
 T* bind(wl_registry* registry, unsigned name, const wl_interface& interface, unsigned offered,
@@ -34,6 +36,15 @@ const xdg_wm_base_listener kWmBaseListener = {ping};
 } // namespace
 
 struct Display::Listeners {
+    static void seat_capabilities(void* data, wl_seat*, uint32_t caps) {
+        auto* d = static_cast<Display*>(data);
+        d->seatCaps_ = caps;
+        if (d->onSeatCaps_)
+            d->onSeatCaps_(caps);
+    }
+    static void seat_name(void*, wl_seat*, const char*) {}
+    static constexpr wl_seat_listener kSeatListener = {seat_capabilities, seat_name};
+
     static void global(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version) {
         auto* d = static_cast<Display*>(data);
@@ -54,6 +65,7 @@ struct Display::Listeners {
             xdg_wm_base_add_listener(d->wmBase_, &kWmBaseListener, d);
         } else if (is(wl_seat_interface) && !d->seat_) {
             d->seat_ = bind<wl_seat>(registry, name, wl_seat_interface, version, kSeat);
+            wl_seat_add_listener(d->seat_, &kSeatListener, d);
         } else if (is(zxdg_decoration_manager_v1_interface) && !d->decorations_) {
             d->decorations_ = bind<zxdg_decoration_manager_v1>(
                 registry, name, zxdg_decoration_manager_v1_interface, version, 1);

@@ -6,6 +6,7 @@
 // every read and wait fails at once.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +42,13 @@ public:
     wl_subcompositor* subcompositor() const { return subcompositor_; }
     wl_shm* shm() const { return shm_; }
     xdg_wm_base* wm_base() const { return wmBase_; }
-    wl_seat* seat() const { return seat_; }                                  // null: no input
+    wl_seat* seat() const { return seat_; } // null: no input
+    // What the seat offers now (wl_seat.capabilities bits), and who is told
+    // when that changes: the seat's events come once, when it is bound.
+    std::uint32_t seat_capabilities() const { return seatCaps_; }
+    void on_seat_capabilities(std::function<void(std::uint32_t caps)> handler) {
+        onSeatCaps_ = std::move(handler);
+    }
     zxdg_decoration_manager_v1* decorations() const { return decorations_; } // null: client-side
     wp_viewporter* viewporter() const { return viewporter_; }                // null: not offered
     // The largest scale of the outputs (1 before any is known): what the
@@ -84,6 +91,8 @@ private:
     wl_shm* shm_ = nullptr;
     xdg_wm_base* wmBase_ = nullptr;
     wl_seat* seat_ = nullptr;
+    std::uint32_t seatCaps_ = 0;
+    std::function<void(std::uint32_t)> onSeatCaps_;
     zxdg_decoration_manager_v1* decorations_ = nullptr;
     wp_viewporter* viewporter_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;

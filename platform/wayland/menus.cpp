@@ -11,7 +11,7 @@
 namespace plat::wl {
 
 std::uint32_t WaylandBackend::last_input_serial() const {
-    return 0;
+    return seat_ ? seat_->press_serial() : 0;
 }
 
 PopupId WaylandBackend::popup_at(wl_surface* target) const {
@@ -49,7 +49,7 @@ PopupId WaylandBackend::open_popup(HWND frame, POINT at, SIZE size, COLORREF bac
                                           [this, id] { popup_dismissed(id); });
     // The menu lays itself out by where the popup went: wait for the
     // compositor to say. The read may run other listeners; their records
-    // queue as in any read.
+    // wait for the next read (hand_on), as the menu is still opening.
     opening_ = id;
     const Popup& p = *entry.popup;
     while (!p.configured() && !p.dismissed() && display_->roundtrip()) {

@@ -18,9 +18,6 @@ namespace plat::wl {
 
 namespace {
 
-// Up to wl_seat 7: pointer frames and discrete wheel steps (5), the keymap
-// mapped privately (7); the pointer events of 8 and later are not asked for.
-constexpr unsigned kSeatVersion = 7;
 // Where the compositor sends no steps (a touchpad), this much scrolling
 // makes one: a wheel click's, as libinput reports one.
 constexpr std::int32_t kWheelStep = 15 * 256; // wl_fixed
@@ -65,24 +62,6 @@ bool repeats(const keys::KeyRecord& key) {
 
 struct Seat::Listeners {
     static Seat* self(void* data) { return static_cast<Seat*>(data); }
-
-    static void global(void* data, wl_registry* registry, uint32_t name, const char* interface,
-                       uint32_t version) {
-        Seat* s = self(data);
-        if (s->seat_ || std::strcmp(interface, wl_seat_interface.name) != 0)
-            return;
-        s->seat_ = static_cast<wl_seat*>(
-            wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, kSeatVersion)));
-        wl_seat_add_listener(s->seat_, &seat, s);
-    }
-    static void global_remove(void*, wl_registry*, uint32_t) {}
-    static constexpr wl_registry_listener registry = {global, global_remove};
-
-    static void capabilities(void* data, wl_seat*, uint32_t caps) {
-        self(data)->capabilities(caps);
-    }
-    static void name(void*, wl_seat*, const char*) {}
-    static constexpr wl_seat_listener seat = {capabilities, name};
 
     // ---- pointer ----
 
@@ -189,9 +168,12 @@ struct Seat::Listeners {
         if (std::exchange(s->keyboardIn_, false))
             s->focusLost_ = s->keyboardAt_.window;
     }
-    static void key(void* data, wl_keyboard*, uint32_t, uint32_t time, uint32_t code,
+    static void key(void* data, wl_keyboard*, uint32_t serial, uint32_t time, uint32_t code,
                     uint32_t state) {
-        self(data)->key(time, code, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+        bool press = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+        if (press)
+            self(data)->pressSerial_ = serial; // a menu opened by a key grabs with it
+        self(data)->key(time, code, press);
     }
     static void modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
                           uint32_t locked, uint32_t group) {
@@ -212,21 +194,20 @@ struct Seat::Listeners {
 };
 
 Seat::Seat(Display& display, Resolver resolve, Sink sink)
-    : resolve_(std::move(resolve)), sink_(std::move(sink)) {
-    registry_ = wl_display_get_registry(display.display());
-    wl_registry_add_listener(registry_, &Listeners::registry, this);
-    // The globals, then the seat's capabilities, then the devices' first state.
-    display.roundtrip() && display.roundtrip() && display.roundtrip();
+    : display_(display), resolve_(std::move(resolve)), sink_(std::move(sink)),
+      seat_(display.seat()) {
+    if (!seat_)
+        return;
+    display_.on_seat_capabilities([this](std::uint32_t caps) { capabilities(caps); });
+    capabilities(display_.seat_capabilities());
+    // The devices' first state: the keymap, the repeat rate, an enter.
+    display_.roundtrip();
 }
 
 Seat::~Seat() {
+    display_.on_seat_capabilities(nullptr);
     drop_pointer();
     drop_keyboard();
-    if (seat_)
-        wl_seat_get_version(seat_) >= WL_SEAT_RELEASE_SINCE_VERSION ? wl_seat_release(seat_)
-                                                                    : wl_seat_destroy(seat_);
-    if (registry_)
-        wl_registry_destroy(registry_);
 }
 
 void Seat::capabilities(std::uint32_t caps) {

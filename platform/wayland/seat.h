@@ -18,7 +18,6 @@
 
 struct wl_keyboard;
 struct wl_pointer;
-struct wl_registry;
 struct wl_seat;
 struct wl_surface;
 
@@ -43,7 +42,8 @@ public:
     using Resolver = std::function<bool(wl_surface* surface, Target* target)>;
     using Sink = std::function<void(const InputEvent& event)>;
 
-    // Binds the compositor's first seat; without one there is no input.
+    // On the display's seat; without one there is no input. The display
+    // outlives it.
     Seat(Display& display, Resolver resolve, Sink sink);
     ~Seat();
     Seat(const Seat&) = delete;
@@ -51,7 +51,10 @@ public:
 
     bool has_pointer() const { return pointer_ != nullptr; }
     bool has_keyboard() const { return keyboard_ != nullptr; }
-    // The serial of the last button press: what a popup's grab is asked with.
+    // A button is down on a surface of ours: the compositor's implicit grab
+    // keeps the pointer's events ours until its release.
+    bool pressed_on_ours() const { return pointerIn_ && buttons_ != 0; }
+    // The serial of the last button or key press: what a popup's grab is asked with.
     std::uint32_t press_serial() const { return pressSerial_; }
     // The serial of the pointer's last enter: what setting its cursor needs.
     std::uint32_t enter_serial() const { return enterSerial_; }
@@ -99,9 +102,9 @@ private:
 
     static constexpr std::uint32_t kNoKey = ~0u;
 
+    Display& display_;
     Resolver resolve_;
     Sink sink_;
-    wl_registry* registry_ = nullptr;
     wl_seat* seat_ = nullptr;
 
     wl_pointer* pointer_ = nullptr;

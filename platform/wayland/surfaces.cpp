@@ -236,11 +236,4 @@ void WaylandBackend::give_focus(HWND) {
     // Only the compositor gives the keyboard; it says so through the seat.
 }
 
-DWORD WaylandBackend::grab_pointer(HWND) {
-    // A press grabs the pointer implicitly until its release: nothing to ask.
-    return ERROR_SUCCESS;
-}
-
-void WaylandBackend::release_pointer() {}
-
 } // namespace plat::wl

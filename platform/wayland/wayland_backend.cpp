@@ -22,6 +22,12 @@ std::unique_ptr<WaylandBackend> WaylandBackend::open(const std::string& program,
                      name.c_str(), std::strerror(error));
         _exit(1);
     });
+    b->seat_ = std::make_unique<Seat>(
+        *b->display_,
+        [self = b.get()](wl_surface* surface, Seat::Target* target) {
+            return self->resolve(surface, target);
+        },
+        [self = b.get()](const InputEvent& record) { self->hand_on(record); });
     return b;
 }
 
@@ -29,8 +35,11 @@ WaylandBackend::WaylandBackend(std::string program, std::unique_ptr<Display> dis
     : program_(std::move(program)), display_(std::move(display)) {}
 
 WaylandBackend::~WaylandBackend() {
-    // Surfaces before EGL and the connection: popups and views first, then
-    // the top-levels.
+    // The seat first (what it still holds has no core to go to), then the
+    // surfaces before EGL and the connection: popups and views, then the
+    // top-levels.
+    ending_ = true;
+    seat_.reset();
     popups_.clear();
     views_.clear();
     surfaces_.clear();
@@ -41,8 +50,11 @@ WaylandBackend::~WaylandBackend() {
 
 void WaylandBackend::wait() {
     flush();
-    if (!popups_unexposed()) // else the read has records to make already
-        display_->wait(-1);
+    // A popup owed its first paint and records held back during a call make
+    // records already; otherwise a held key repeats on our clock: the wait
+    // ends when its repeat is due, and read_events hands the repeats over.
+    if (!popups_unexposed() && deferred_.empty())
+        display_->wait(seat_->repeat_timeout());
 }
 
 void WaylandBackend::flush() {
@@ -61,7 +73,12 @@ void WaylandBackend::read_events(bool allInput) {
     // it reads: a caller that only peeks still shows its paints.
     flush();
     readingAll_ = allInput;
+    std::vector<InputEvent> deferred;
+    deferred.swap(deferred_);
+    for (const InputEvent& r : deferred)
+        hand_on(r);
     display_->dispatch();
+    seat_->finish_read();
     expose_popups();
     readingAll_ = false;
 }
@@ -80,7 +97,12 @@ HWND WaylandBackend::window_at(wl_surface* target, POINT* offset) {
 }
 
 void WaylandBackend::hand_on(const InputEvent& record) {
-    core::take_input(record, readingAll_);
+    if (ending_)
+        return;
+    if (opening_)
+        deferred_.push_back(record);
+    else
+        core::take_input(record, readingAll_);
 }
 
 void WaylandBackend::configured(HWND window, int width, int height) {

@@ -16,6 +16,7 @@
 #include "egl.h"
 #include "gl_view.h"
 #include "popup.h"
+#include "seat.h"
 #include "shm_presenter.h"
 #include "top_level.h"
 
@@ -60,8 +61,6 @@ public:
     bool to_screen(HWND window, POINT* point) override;
     SIZE screen_size() override;
     void give_focus(HWND topLevel) override;
-    DWORD grab_pointer(HWND window) override;
-    void release_pointer() override;
 
     // --- the GL binding (gl.cpp) ---
     bool gl_available() override;
@@ -110,6 +109,11 @@ public:
     PopupId popup_at(wl_surface* surface) const;
     // Gives a record to the core as read_events would, with its allInput.
     void hand_on(const InputEvent& record);
+    // The seat's resolver (input.cpp).
+    bool resolve(wl_surface* surface, Seat::Target* target);
+    // SetCapture: only inside a press's implicit grab (input.cpp).
+    DWORD grab_pointer(HWND window) override;
+    void release_pointer() override;
 
 private:
     // A GL drawable: an OpenGL view's sub-surface in its top-level's surface.
@@ -170,7 +174,7 @@ private:
     };
     MenuPopup* menu_popup(PopupId id); // null for 0 or a closed one
     // The serial of the user's last press or key, what a popup's grab is
-    // asked with; 0 before any. The seat's press_serial() once it is here.
+    // asked with; 0 before any.
     std::uint32_t last_input_serial() const;
     void popup_dismissed(PopupId id);
     void present_popups();
@@ -184,6 +188,12 @@ private:
     std::unique_ptr<Display> display_;
     std::unordered_map<HWND, Surface> surfaces_;
     bool readingAll_ = false; // read_events' allInput, for records made in listeners
+    std::unique_ptr<Seat> seat_;
+    bool ending_ = false; // the core is gone: the seat's last records go nowhere
+    // Records the listeners made while a call of the core's waited on the
+    // compositor (open_popup's round trips): handed on at the next read, so
+    // the core is never re-entered from inside its own call.
+    std::vector<InputEvent> deferred_;
 
     // The GL binding's: EGL, opened at the first ask, and the views made.
     std::unique_ptr<Egl> egl_;

@@ -31,10 +31,13 @@ using testsupport::XDriver;
 constexpr int kWidth = 320, kHeight = 240;
 
 std::vector<int> g_commands;
+int g_clicks = 0; // left-button releases the frame's client area got
 
 LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND)
         g_commands.push_back(LOWORD(wParam));
+    if (msg == WM_LBUTTONUP)
+        ++g_clicks;
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
@@ -167,9 +170,18 @@ protected:
             return face.size() == 1 && face[0] == pixel(GetSysColor(COLOR_WINDOW)) &&
                    strip.size() == 1 && strip[0] == pixel(GetSysColor(COLOR_MENU));
         })) << "the frame with its menu strip never showed";
-        ASSERT_TRUE(
-            sway->pointer({"move", "100", "150", "press", "left", "release", "left", "park"}));
+        ASSERT_TRUE(focus_click());
         g_commands.clear();
+    }
+    // Clicks the client area, and waits until the frame has read the click:
+    // keys typed after it must not overtake it.
+    bool focus_click() {
+        const int before = g_clicks;
+        return sway->pointer({"move", "100", "150", "press", "left", "release", "left", "park"}) &&
+               XDriver::waitUntil([&] {
+                   pump();
+                   return g_clicks > before;
+               });
     }
     void TearDown() override {
         if (frame)
@@ -266,7 +278,7 @@ TEST_F(WaylandMenu, ClickOutsideEndsTheGrabAndClosesTheMenu) {
     EXPECT_TRUE(g_commands.empty());
     // Closed for good: F10 opens it again once a click gives the frame the
     // focus back (the click outside took it).
-    ASSERT_TRUE(sway->pointer({"move", "100", "150", "press", "left", "release", "left", "park"}));
+    ASSERT_TRUE(focus_click());
     tap(frame, XK_F10, 68);
     EXPECT_TRUE(shows(true, true));
     tap(frame, XK_Escape, 1);

@@ -3,13 +3,16 @@
 // programs on X11 (Xvfb): the frame's menu strip and the OpenGL view show the
 // same pixels at the same size, also after the compositor resizes the
 // window; the compositor's close ends the program with status 0, its death
-// with one line and status 1. And the rule that chooses the backend.
+// with one line and status 1. The cube's drags through the compositor's
+// pointer turn and zoom it as XTest's do on X11. And the rule that chooses
+// the backend.
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include "core/backend_choice.h"
 #include "process.h"
 #include "program.h"
 #include "sway.h"
+#include "wayland_driver.h"
 
 #include <algorithm>
 #include <chrono>
@@ -136,10 +139,94 @@ TEST_P(WaylandPrograms, ShowTheX11ProgramsPixelsAndResizeAndClose) {
     EXPECT_EQ(r.err, "");
 }
 
+// A key reaches the program: Alt+F4 closes its frame, as on X11.
+TEST_P(WaylandPrograms, AltF4ClosesTheProgram) {
+    const ProgramCase& c = GetParam();
+    testsupport::WaylandDriver driver(sway);
+    Child program({c.exe}, wayland_env(sway));
+    auto frame = driver.waitForWindow(
+        [&](testsupport::WindowId win) { return driver.title(win) == c.caption; }, 20s);
+    ASSERT_TRUE(frame) << "the program's window never came";
+    driver.tap("F4", {"Alt_L"});
+    ChildResult r = program.wait(20s);
+    EXPECT_TRUE(r.exited && r.status == 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, WaylandPrograms, testing::Values(kCube, kTriangle),
                          [](const auto& p) {
                              return std::string(p.param.exe == kCube.exe ? "Cube" : "Triangle");
                          });
+
+// The same pointer input to the cube on both systems, each step's view
+// pictured: a left drag down, a right drag up, then a left drag released
+// right of the window, moves back over the view with no button, and a right
+// drag. Were the released drag still on, the moves would turn the cube and
+// the last picture would differ.
+template <typename Input>
+void cube_input(testsupport::Driver& d, const XRect& view, Input settled) {
+    using testsupport::Button;
+    const int x = view.x + 200, y = view.y + 200;
+    d.drag(Button::Left, x, y, 0, 180, 2);
+    settled("left drag");
+    d.drag(Button::Right, x, y, 0, -40, 2);
+    settled("right drag");
+    d.moveTo(x, y);
+    d.button(Button::Left, true);
+    const int outside = view.x + view.width + 40;
+    for (int px = x; px <= outside; px += 4)
+        d.moveTo(px, y);
+    d.button(Button::Left, false);
+    for (int px = outside; px >= view.x + 100; px -= 4)
+        d.moveTo(px, y + 50);
+    d.drag(Button::Right, x, y, 0, 20, 2);
+    settled("after the release outside");
+}
+
+TEST(WaylandCube, DragsTurnAndZoomAsOnX11AndEndOutsideTheWindow) {
+    Sway& sway = *testsupport::StartSharedSway(VPOINTER);
+    // The X11 program's pictures after each step.
+    Picture x11;
+    std::vector<std::vector<std::uint32_t>> steps;
+    {
+        programs::Program p(kCube.exe);
+        ASSERT_TRUE(p.waitForFrame(kCube.caption) && p.setViewSize(400, 400));
+        p.settle();
+        const XRect frame = p.x().geometry(p.frame());
+        x11.frameWidth = frame.width;
+        x11.frameHeight = frame.height;
+        x11.view = in_frame(p.view(), frame);
+        x11.viewPixels = p.x().grab(p.view());
+        cube_input(p.driver(), p.view(), [&](const char*) {
+            p.settle();
+            steps.push_back(p.x().grab(p.view()));
+        });
+        p.x().close(p.frame());
+        p.finish();
+    }
+    ASSERT_EQ(steps.size(), 3u);
+    ASSERT_NE(steps[0], x11.viewPixels) << "the X11 drag turned nothing";
+    ASSERT_NE(steps[1], steps[0]) << "the X11 drag zoomed nothing";
+
+    testsupport::WaylandDriver driver(sway);
+    Child program({kCube.exe}, wayland_env(sway));
+    ASSERT_TRUE(XDriver::waitUntil([&] {
+        ChildResult r = sway.message({"[app_id=Vantric4]", "focus"});
+        return r.exited && r.status == 0;
+    })) << "the program's window never came";
+    ASSERT_TRUE(resize(sway, x11.frameWidth, x11.frameHeight));
+    ASSERT_TRUE(shows(sway, x11.view, x11.viewPixels)) << "view at 400x400";
+    size_t step = 0;
+    cube_input(driver, x11.view, [&](const char* what) {
+        sway.park(); // sway draws the cursor into its pictures
+        EXPECT_TRUE(shows(sway, x11.view, steps[step++])) << what;
+    });
+
+    ChildResult kill = sway.message({"[app_id=Vantric4]", "kill"});
+    EXPECT_TRUE(kill.exited && kill.status == 0) << kill.err;
+    ChildResult r = program.wait(20s);
+    EXPECT_TRUE(r.exited && r.status == 0) << r.err;
+}
 
 // A compositor of its own, killed under the program.
 TEST(WaylandLost, CompositorGoneEndsTheProgramWithOneLine) {

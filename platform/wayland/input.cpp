@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// The Wayland backend's side of the seat: which window a surface shows, and
+// capture, which Wayland grants only as the implicit grab of a press.
+#include "wayland_backend.h"
+
+namespace plat::wl {
+
+bool WaylandBackend::resolve(wl_surface* target, Seat::Target* into) {
+    POINT offset{};
+    if (HWND window = window_at(target, &offset)) {
+        *into = {window, 0, offset};
+        return true;
+    }
+    if (PopupId popup = popup_at(target)) {
+        *into = {nullptr, popup, {0, 0}};
+        return true;
+    }
+    return false;
+}
+
+// A client cannot take the pointer: while a button it pressed is down the
+// compositor sends it the pointer's events anyway, and otherwise it is as
+// if another client held the pointer (X's AlreadyGrabbed).
+DWORD WaylandBackend::grab_pointer(HWND window) {
+    if (!surface(window))
+        return ERROR_INVALID_WINDOW_HANDLE;
+    return seat_->pressed_on_ours() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+// The implicit grab ends with the button's release.
+void WaylandBackend::release_pointer() {}
+
+} // namespace plat::wl
