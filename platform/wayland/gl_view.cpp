@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "gl_view.h"
+#include "keep_loaded.h"
 
 #include "display.h"
 #include "egl.h"
@@ -63,8 +64,12 @@ bool GlView::make_current(const EglContext& context) {
         return false;
     // Frames go out as the program paints them: a swap never waits for the
     // compositor's frame callback (which a hidden view would never get).
-    if (!intervalSet_)
+    if (!intervalSet_) {
         intervalSet_ = eglSwapInterval(display_, 0);
+        // The driver loads more of itself for its first current context;
+        // test builds keep that loaded too, for the leak checker.
+        keep_driver_loaded();
+    }
     return true;
 }
 

@@ -48,7 +48,8 @@ void pump() {
 }
 
 std::uint32_t pixel(COLORREF c) {
-    return static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+    return std::uint32_t{GetRValue(c)} << 16 | std::uint32_t{GetGValue(c)} << 8 |
+           std::uint32_t{GetBValue(c)};
 }
 
 // A key pressed and released on the frame, as the seat hands keys in.
