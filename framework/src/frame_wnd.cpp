@@ -116,6 +116,11 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
 }
 
 void CFrameWnd::PostNcDestroy() {
+    // A view still inside a handler when the frame went (Alt+F4 on the view)
+    // is finished with after this object is gone: it must not reach back.
+    if (m_pViewActive && m_pViewActive->m_pFrame == this)
+        m_pViewActive->m_pFrame = nullptr;
+    m_pViewActive = nullptr;
     if (m_hIcon) {
         DestroyIcon(m_hIcon);
         m_hIcon = nullptr;

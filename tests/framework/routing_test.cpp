@@ -93,6 +93,15 @@ TEST_F(Routing, ExitCommandClosesTheMainWindow) {
     EXPECT_EQ(msg.wParam, 0u);
 }
 
+// Alt+F4 reaches the view, which has the focus; the frame, and the view
+// with it, go while the view is still handling the key, so the view is
+// finished with last, after the frame's object has been deleted.
+TEST_F(Routing, AltF4OnTheViewClosesTheFrameAroundIt) {
+    view_->SendMessage(WM_SYSKEYDOWN, VK_F4, LPARAM{1} << 29);
+    EXPECT_EQ(TakeTrace(), "frame:destroy view:destroy doc:delete frame:delete view:delete");
+    EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+}
+
 } // namespace
 } // namespace fwtest
 
