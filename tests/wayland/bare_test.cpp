@@ -4,6 +4,7 @@
 // pictures at the same size, before and after the same left drag.
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break its headers.
+#include "picture_difference.h"
 #include "process.h"
 #include "sway.h"
 #include "xdriver.h"
@@ -16,6 +17,7 @@
 namespace {
 
 using testsupport::Child;
+using testsupport::difference;
 using testsupport::XDriver;
 using testsupport::XRect;
 
@@ -34,24 +36,6 @@ std::string glx_config(const std::string& kind) {
         if (name == kind)
             return id;
     return {};
-}
-
-// Differing pixels, and the largest difference of one channel among them.
-std::string difference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-    if (a.size() != b.size())
-        return "sizes differ";
-    int count = 0, largest = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == b[i])
-            continue;
-        ++count;
-        for (int shift : {0, 8, 16})
-            largest = std::max(largest, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) -
-                                                 static_cast<int>((b[i] >> shift) & 0xFF)));
-    }
-    std::ostringstream out;
-    out << count << " pixels differ, by up to " << largest << " in a channel";
-    return out.str();
 }
 
 std::string shown(int angleX, int angleZ) {

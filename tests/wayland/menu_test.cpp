@@ -10,6 +10,7 @@
 #include "Resource.h"
 #include "input.h"
 #include "internal.h"
+#include "picture_difference.h"
 #include "platform/platform.h"
 #include "sway.h"
 #include "ui/ui.h"
@@ -133,15 +134,6 @@ X11Popup x11_popup() {
     return popup;
 }
 
-size_t differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-    if (a.size() != b.size())
-        return std::max(a.size(), b.size());
-    size_t n = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        n += a[i] != b[i];
-    return n;
-}
-
 class WaylandMenu : public testing::Test {
 protected:
     static void SetUpTestSuite() { x11 = new X11Popup(x11_popup()); }
@@ -248,8 +240,8 @@ TEST_F(WaylandMenu, PopupShowsWhatTheX11OneShows) {
         pump();
         shown = sway->grab(x11->at);
         return shown == x11->pixels;
-    })) << differing(shown, x11->pixels)
-        << " of " << x11->pixels.size() << " popup pixels differ";
+    })) << "popup: "
+        << testsupport::difference(shown, x11->pixels);
     tap(frame, XK_Escape, 1);
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include "core/backend_choice.h"
+#include "picture_difference.h"
 #include "process.h"
 #include "program.h"
 #include "sway.h"
@@ -73,15 +74,6 @@ std::map<std::string, std::optional<std::string>> wayland_env(const Sway& sway) 
     return env;
 }
 
-size_t differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-    if (a.size() != b.size())
-        return std::max(a.size(), b.size());
-    size_t n = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        n += a[i] != b[i];
-    return n;
-}
-
 // Sway shows every new window at the output's corner: frame pixels are output pixels.
 bool shows(Sway& sway, const XRect& r, const std::vector<std::uint32_t>& expected,
            std::chrono::milliseconds limit = 20s) {
@@ -89,13 +81,12 @@ bool shows(Sway& sway, const XRect& r, const std::vector<std::uint32_t>& expecte
     bool same = XDriver::waitUntil(
         [&] {
             shot = sway.grab(r);
-            return differing(shot, expected) == 0;
+            return shot == expected;
         },
         limit);
     if (!same)
-        ADD_FAILURE() << differing(shot, expected) << " of " << expected.size()
-                      << " pixels differ at " << r.x << "," << r.y << " " << r.width << "x"
-                      << r.height;
+        ADD_FAILURE() << testsupport::difference(shot, expected) << " at " << r.x << "," << r.y
+                      << " " << r.width << "x" << r.height;
     return same;
 }
 
