@@ -94,10 +94,10 @@ private:
         if (take('}'))
             return true;
         do {
-            out.members.emplace_back();
+            out.names.emplace_back();
+            out.items.emplace_back();
             blanks();
-            if (!string(out.members.back().first) || !take(':') ||
-                !value(out.members.back().second, depth + 1))
+            if (!string(out.names.back()) || !take(':') || !value(out.items.back(), depth + 1))
                 return false;
         } while (take(','));
         return take('}');
@@ -178,9 +178,11 @@ private:
 } // namespace
 
 const Json* Json::find(std::string_view key) const {
-    for (const auto& [name, value] : members)
-        if (name == key)
-            return &value;
+    if (kind != Kind::Object)
+        return nullptr;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == key)
+            return &items[i];
     return nullptr;
 }
 

@@ -18,8 +18,8 @@ struct Json {
     bool flag = false;
     double number = 0;
     std::string text;
-    std::vector<Json> items;                           // an array's
-    std::vector<std::pair<std::string, Json>> members; // an object's, in order
+    std::vector<Json> items;        // an array's, or an object's member values in order
+    std::vector<std::string> names; // an object's member names, one per item
 
     // The member named `key` of an object; null if none or not an object.
     const Json* find(std::string_view key) const;
