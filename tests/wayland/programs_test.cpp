@@ -188,6 +188,7 @@ TEST(WaylandCube, DragsTurnAndZoomAsOnX11AndEndOutsideTheWindow) {
         x11.frameHeight = frame.height;
         x11.view = in_frame(p.view(), frame);
         x11.viewPixels = p.x().grab(p.view());
+        x11.stripPixels = p.x().grab(p.menuBar());
         cube_input(p.driver(), p.view(), [&](const char*) {
             p.settle();
             steps.push_back(p.x().grab(p.view()));
@@ -201,10 +202,17 @@ TEST(WaylandCube, DragsTurnAndZoomAsOnX11AndEndOutsideTheWindow) {
 
     testsupport::WaylandDriver driver(sway);
     Child program({kCube.exe}, wayland_env(sway));
+    // Resized once it is on the screen (its menu strip's corner at the
+    // output's): sway may place a window resized before it first showed.
+    ASSERT_FALSE(x11.stripPixels.empty());
+    ASSERT_TRUE(XDriver::waitUntil([&] {
+        std::vector<std::uint32_t> corner = sway.grab({0, 0, 1, 1});
+        return !corner.empty() && corner[0] == x11.stripPixels[0];
+    })) << "the program's window never came";
     ASSERT_TRUE(XDriver::waitUntil([&] {
         ChildResult r = sway.message({"[app_id=Vantric4]", "focus"});
         return r.exited && r.status == 0;
-    })) << "the program's window never came";
+    })) << "sway does not know the program's window";
     ASSERT_TRUE(resize(sway, x11.frameWidth, x11.frameHeight));
     ASSERT_TRUE(shows(sway, x11.view, x11.viewPixels)) << "view at 400x400";
     size_t step = 0;
