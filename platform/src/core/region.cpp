@@ -15,6 +15,11 @@ bool overlap(const RECT& a, const RECT& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+bool contains(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
+           inner.bottom <= outer.bottom;
+}
+
 // What is left of `from` once `cut` is taken out: up to four pieces, bands
 // above and below, then the parts beside it.
 template <typename Out> void cut_out(const RECT& from, const RECT& cut, Out&& out) {
@@ -34,6 +39,18 @@ template <typename Out> void cut_out(const RECT& from, const RECT& cut, Out&& ou
 void RectRegion::add(const RECT& r) {
     if (is_empty(r))
         return;
+    // The common cases take no allocation once the list has room (clear
+    // keeps it): a rectangle inside one already there, or touching none.
+    bool overlaps = false;
+    for (const RECT& have : rects_) {
+        if (contains(have, r))
+            return;
+        overlaps = overlaps || overlap(have, r);
+    }
+    if (!overlaps) {
+        rects_.push_back(r);
+        return;
+    }
     // Only the parts not covered yet go in, so the rectangles stay disjoint.
     std::vector<RECT> pieces{r};
     for (const RECT& have : rects_) {
