@@ -73,22 +73,26 @@ struct Display::Listeners {
             d->viewporter_ =
                 bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
         } else if (is(wl_output_interface)) {
-            auto out = std::make_unique<Output>(Output{
-                bind<wl_output>(registry, name, wl_output_interface, version, kOutput), name, 1});
-            wl_output_add_listener(out->output, &kOutputListener, out.get());
+            auto out = std::make_unique<Output>(
+                Output{bind<wl_output>(registry, name, wl_output_interface, version, kOutput), name,
+                       1, 1});
+            wl_output_add_listener(out->output, &kOutputListener, d);
             d->outputs_.push_back(std::move(out));
         }
     }
 
     // Only outputs come and go; the other globals live as long as the compositor.
     static void global_remove(void* data, wl_registry*, uint32_t name) {
-        auto& outputs = static_cast<Display*>(data)->outputs_;
+        auto* d = static_cast<Display*>(data);
+        auto& outputs = d->outputs_;
         auto gone = std::find_if(outputs.begin(), outputs.end(),
                                  [name](const auto& o) { return o->name == name; });
         if (gone == outputs.end())
             return;
         release_output((*gone)->output);
         outputs.erase(gone);
+        if (d->onOutputs_)
+            d->onOutputs_();
     }
 
     static void release_output(wl_output* o) {
@@ -101,11 +105,23 @@ struct Display::Listeners {
     static void geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
                          const char*, const char*, int32_t) {}
     static void mode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
-    static void done(void*, wl_output*) {}
+    // An output's settings take effect together, at its done event.
+    static void done(void* data, wl_output* output) {
+        auto* d = static_cast<Display*>(data);
+        Output* o = d->output(output);
+        if (!o || o->scale == o->pendingScale)
+            return;
+        o->scale = o->pendingScale;
+        if (d->onOutputs_)
+            d->onOutputs_();
+    }
     static void name(void*, wl_output*, const char*) {}
     static void description(void*, wl_output*, const char*) {}
-    static void scale(void* data, wl_output*, int32_t factor) {
-        static_cast<Output*>(data)->scale = std::max(1, factor);
+    static void scale(void* data, wl_output* output, int32_t factor) {
+        if (Output* o = static_cast<Display*>(data)->output(output))
+            o->pendingScale = std::max(1, factor);
+        if (wl_output_get_version(output) < WL_OUTPUT_DONE_SINCE_VERSION)
+            done(data, output); // no done event comes
     }
 
     static constexpr wl_registry_listener kRegistryListener = {global, global_remove};
@@ -170,6 +186,18 @@ int Display::scale() const {
     for (const auto& o : outputs_)
         s = std::max(s, o->scale);
     return s;
+}
+
+Display::Output* Display::output(const wl_output* o) const {
+    for (const auto& out : outputs_)
+        if (out->output == o)
+            return out.get();
+    return nullptr;
+}
+
+int Display::scale_of(const wl_output* o) const {
+    const Output* out = output(o);
+    return out ? out->scale : 0;
 }
 
 bool Display::check(int result) {

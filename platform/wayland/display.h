@@ -55,6 +55,11 @@ public:
     // backend draws its pixels for.
     int scale() const;
     int outputs() const { return static_cast<int>(outputs_.size()); }
+    // One output's scale; 0 for an output not (or no longer) known.
+    int scale_of(const wl_output* output) const;
+    // Who is told when an output's settings are complete again (its done
+    // event, a new scale among them) or an output went away.
+    void on_outputs_changed(std::function<void()> handler) { onOutputs_ = std::move(handler); }
 
     // error: the errno of the failure (EPIPE when the compositor went away).
     void on_lost(std::function<void(int error)> handler) { onLost_ = std::move(handler); }
@@ -76,9 +81,11 @@ private:
         wl_output* output;
         unsigned name;
         int scale;
+        int pendingScale; // until the output's done event
     };
     explicit Display(wl_display* display);
-    bool check(int result); // result < 0: the connection failed; reports it once
+    Output* output(const wl_output* o) const; // null: not ours
+    bool check(int result);                   // result < 0: the connection failed; reports it once
     bool flush();
 
     struct Listeners; // the registry's and the outputs'
@@ -96,6 +103,7 @@ private:
     zxdg_decoration_manager_v1* decorations_ = nullptr;
     wp_viewporter* viewporter_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
+    std::function<void()> onOutputs_;
     std::function<void(int)> onLost_;
     bool lost_ = false;
 };
