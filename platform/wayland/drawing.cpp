@@ -2,7 +2,8 @@
 // 2D on Wayland: fills and the painter draw into the top-level's canvas at
 // the window's place (clipped to the window, as an X window clips), each
 // operation's rectangle kept as damage for the next presentation. Text is
-// the canvas's: fontconfig's rules at 96 dpi.
+// the canvas's: fontconfig's rules at 96 dpi x the output scale, the
+// canvas being in device pixels.
 #include "wayland_backend.h"
 
 #include "ui/ui.h"
@@ -128,8 +129,10 @@ std::unique_ptr<ui::Painter> WaylandBackend::popup_painter(PopupId popup) {
 }
 
 void WaylandBackend::open_fonts() {
-    if (!fonts_)
-        fonts_ = std::make_unique<canvas::Fonts>(canvas::FontSettings{font_dpi(), 0});
+    if (fonts_)
+        return;
+    fontScale_ = display_->scale();
+    fonts_ = std::make_unique<canvas::Fonts>(canvas::FontSettings{font_dpi(), 0});
 }
 
 void WaylandBackend::open_font(const std::string& face, int pointSize, ui::Font& into) {
@@ -148,10 +151,11 @@ int WaylandBackend::text_width(const ui::Font& f, std::string_view utf8) {
 }
 
 double WaylandBackend::font_dpi() {
-    // The canvas is in surface units, shown at buffer scale 1 (the compositor
-    // enlarges it on a scaled output): text sized for 96 dpi keeps to the
-    // layout. Fonts at 96 x the scale come with a canvas in device pixels.
-    return 96.0;
+    // As X11 at 96 dpi x the scale: the layer's layout follows its fonts.
+    // The faces the layer opened stay at the scale of their opening (the
+    // layer keeps their metrics in its layout), so a later change of the
+    // outputs' scale changes the buffers' scale but not the text's size.
+    return 96.0 * (fontScale_ ? fontScale_ : display_->scale());
 }
 
 } // namespace plat::wl

@@ -74,6 +74,7 @@ GlDrawable WaylandBackend::gl_make_drawable(HWND window, int format, DWORD* erro
         *error = ERROR_INVALID_PIXEL_FORMAT;
         return 0;
     }
+    gl->set_scale(top->scale);
     auto view = std::make_unique<View>(View{window, format, std::move(gl)});
     View* v = view.get();
     views_[v] = std::move(view);

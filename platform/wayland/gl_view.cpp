@@ -16,11 +16,13 @@ std::unique_ptr<GlView> GlView::create(Display& display, const Egl& egl, wl_surf
     wl_surface* surface = wl_compositor_create_surface(display.compositor());
     wl_subsurface* sub = wl_subcompositor_get_subsurface(display.subcompositor(), surface, parent);
     std::unique_ptr<GlView> view(new GlView(egl.display(), surface, sub));
-    wl_subsurface_set_position(sub, x, y);
     wl_subsurface_set_desync(sub);
+    view->x_ = x;
+    view->y_ = y;
     view->width_ = width;
     view->height_ = height;
     view->window_ = wl_egl_window_create(surface, width, height);
+    view->place();
     view->eglSurface_ =
         view->window_
             ? eglCreateWindowSurface(egl.display(), config,
@@ -50,13 +52,35 @@ GlView::~GlView() {
 }
 
 void GlView::move(int x, int y) {
-    wl_subsurface_set_position(subsurface_, x, y);
+    x_ = x;
+    y_ = y;
+    place();
+}
+
+void GlView::set_scale(int scale) {
+    if (scale == scale_)
+        return;
+    scale_ = scale;
+    wl_surface_set_buffer_scale(surface_, scale);
+    place();
+}
+
+void GlView::place() {
+    // GL draws from the buffer's bottom-left corner, so that is the corner
+    // kept where the view is; a view whose sides are not whole surface units
+    // gets a buffer a little taller and wider, the rest above and right of
+    // what the program draws into.
+    const int n = scale_;
+    const int units = (height_ + n - 1) / n;
+    wl_subsurface_set_position(subsurface_, x_ / n, (y_ + height_) / n - units);
+    if (window_)
+        wl_egl_window_resize(window_, (width_ + n - 1) / n * n, units * n, 0, 0);
 }
 
 void GlView::resize(int width, int height) {
     width_ = width;
     height_ = height;
-    wl_egl_window_resize(window_, width, height, 0, 0);
+    place();
 }
 
 bool GlView::make_current(const EglContext& context) {

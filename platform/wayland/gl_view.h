@@ -3,7 +3,10 @@
 // surface as a sub-surface (below the menu strip), drawn by EGL through a
 // wl_egl_window of the view's size. Desynchronised, so a swap shows the
 // frame without a commit of the parent, as a GLX swap shows a child
-// window's; a new place takes effect with the parent's next commit.
+// window's; a new place takes effect with the parent's next commit. Places
+// and sizes are device pixels: on a scaled output the sub-surface's position
+// is in its parent's surface units and its buffer at the parent's buffer
+// scale, whole units of it.
 #pragma once
 
 #include <EGL/egl.h>
@@ -39,6 +42,10 @@ public:
     void move(int x, int y);
     // The next frame drawn has the new size.
     void resize(int width, int height);
+    // Device pixels per surface unit (1 at first): the buffer scale from
+    // the next frame on, the place at once.
+    void set_scale(int scale);
+    int scale() const { return scale_; }
     // Binds `context` to this view for the calling thread; false on EGL's refusal
     // (a context of another config).
     bool make_current(const EglContext& context);
@@ -47,12 +54,14 @@ public:
 
 private:
     GlView(EGLDisplay display, wl_surface* surface, wl_subsurface* subsurface);
+    void place(); // the sub-surface and its buffer for the view's place and size
     EGLDisplay display_;
     wl_surface* surface_;
     wl_subsurface* subsurface_;
     wl_egl_window* window_ = nullptr;
     EGLSurface eglSurface_ = EGL_NO_SURFACE;
-    int width_ = 0, height_ = 0;
+    int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+    int scale_ = 1;
     bool intervalSet_ = false;
 };
 

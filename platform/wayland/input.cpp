@@ -7,12 +7,14 @@ namespace plat::wl {
 
 bool WaylandBackend::resolve(wl_surface* target, Seat::Target* into) {
     POINT offset{};
+    // Positions in device pixels: a popup's scale is its frame's.
     if (HWND window = window_at(target, &offset)) {
-        *into = {window, 0, offset};
+        *into = {window, 0, offset, top_of(window, nullptr)->scale};
         return true;
     }
     if (PopupId popup = popup_at(target)) {
-        *into = {nullptr, popup, {0, 0}};
+        const Surface* frame = surface(menu_popup(popup)->frame);
+        *into = {nullptr, popup, {0, 0}, frame ? frame->scale : 1};
         return true;
     }
     return false;

@@ -45,8 +45,9 @@ PopupId WaylandBackend::open_popup(HWND frame, POINT at, SIZE size, COLORREF bac
     Popup::Grab grab{display_->seat(), last_input_serial()};
     MenuPopup& entry = popups_[id];
     entry.frame = frame;
-    entry.popup = std::make_unique<Popup>(*display_, s->top->xdg(), at, size, background, grab,
-                                          [this, id] { popup_dismissed(id); });
+    entry.popup = std::make_unique<Popup>(
+        *display_, s->top->xdg(), at, size, background, grab, [this, id] { popup_dismissed(id); },
+        s->scale);
     // The menu lays itself out by where the popup went: wait for the
     // compositor to say. The read may run other listeners; their records
     // wait for the next read (hand_on), as the menu is still opening.

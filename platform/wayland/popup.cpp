@@ -17,7 +17,9 @@ struct Popup::Listeners {
     // the sequence: only then may a buffer be attached.
     static void configure(void* data, xdg_popup*, int32_t x, int32_t y, int32_t width,
                           int32_t height) {
-        static_cast<Popup*>(data)->pending_ = {x, y, x + width, y + height};
+        auto* p = static_cast<Popup*>(data);
+        const int n = p->scale_;
+        p->pending_ = {x * n, y * n, (x + width) * n, (y + height) * n};
     }
     static void surface_configure(void* data, xdg_surface* surface, uint32_t serial) {
         auto* p = static_cast<Popup*>(data);
@@ -45,7 +47,7 @@ namespace {
 // The anchor is the column from the parent's top down to `at` (the menu
 // strip above a title), so a flip puts the popup above the strip rather
 // than over it. A positioner needs a rectangle of some size: at the top
-// edge itself it is the pixel below.
+// edge itself it is the pixel below. All in surface units.
 xdg_positioner* positioner(xdg_wm_base* base, POINT at, SIZE size) {
     xdg_positioner* p = xdg_wm_base_create_positioner(base);
     xdg_positioner_set_size(p, std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1));
@@ -66,16 +68,22 @@ xdg_positioner* positioner(xdg_wm_base* base, POINT at, SIZE size) {
 } // namespace
 
 Popup::Popup(Display& display, xdg_surface* parent, POINT at, SIZE size, COLORREF background,
-             Grab grab, std::function<void()> dismissed)
-    : dismissedHandler_(std::move(dismissed)),
-      canvas_(std::make_unique<canvas::Canvas>(std::max<LONG>(size.cx, 1),
-                                               std::max<LONG>(size.cy, 1))) {
+             Grab grab, std::function<void()> dismissed, int scale)
+    : dismissedHandler_(std::move(dismissed)), scale_(std::max(1, scale)) {
+    // Rounded up: the menu's last row and column are never cut off, and a
+    // popup below a strip of an odd height leaves the strip's edge showing.
+    const int n = scale_;
+    auto units = [n](LONG pixels) { return std::max<int>(1, (pixels + n - 1) / n); };
+    const SIZE surfaceSize{units(size.cx), units(size.cy)};
+    canvas_ = std::make_unique<canvas::Canvas>(surfaceSize.cx * n, surfaceSize.cy * n);
     canvas_->fill({0, 0, canvas_->width(), canvas_->height()}, background);
     surface_ = wl_compositor_create_surface(display.compositor());
     presenter_ = std::make_unique<ShmPresenter>(display, surface_);
+    presenter_->set_scale(n);
     xdgSurface_ = xdg_wm_base_get_xdg_surface(display.wm_base(), surface_);
     xdg_surface_add_listener(xdgSurface_, &Listeners::xdgSurface, this);
-    xdg_positioner* rules = positioner(display.wm_base(), at, size);
+    xdg_positioner* rules =
+        positioner(display.wm_base(), {at.x / n, (at.y + n - 1) / n}, surfaceSize);
     popup_ = xdg_surface_get_popup(xdgSurface_, parent, rules);
     xdg_positioner_destroy(rules); // the compositor copied the rules
     xdg_popup_add_listener(popup_, &Listeners::popup, this);

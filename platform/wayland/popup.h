@@ -49,10 +49,13 @@ public:
     // strip above it, up to the parent's top, is what the popup flips above
     // when there is no room below. The compositor slides it along an edge when
     // it fits neither way, as the X11 backend clamps a popup to the screen.
-    // size: surface units. dismissed: the compositor ended the popup (a click
-    // elsewhere, a refused grab, its parent gone); it may destroy the popup.
+    // at and size: device pixels, the parent's buffer scale of them to a
+    // surface unit (the positioner's): the popup goes at the unit at or
+    // after `at`, and its canvas is whole units, its size or a little more.
+    // dismissed: the compositor ended the popup (a click elsewhere, a
+    // refused grab, its parent gone); it may destroy the popup.
     Popup(Display& display, xdg_surface* parent, POINT at, SIZE size, COLORREF background,
-          Grab grab, std::function<void()> dismissed);
+          Grab grab, std::function<void()> dismissed, int scale = 1);
     ~Popup();
     Popup(const Popup&) = delete;
     Popup& operator=(const Popup&) = delete;
@@ -60,8 +63,8 @@ public:
     wl_surface* surface() const { return surface_; }
     bool configured() const { return configured_; }
     bool dismissed() const { return dismissed_; }
-    // Where the compositor put it, relative to the parent's window geometry;
-    // empty until configured.
+    // Where the compositor put it, relative to the parent's window geometry,
+    // in device pixels; empty until configured.
     const RECT& placed() const { return placed_; }
 
     canvas::Canvas& canvas() { return *canvas_; }
@@ -79,6 +82,7 @@ private:
     xdg_popup* popup_ = nullptr;
     std::unique_ptr<ShmPresenter> presenter_;
     RECT pending_{}, placed_{}; // of the configure under way, of the last one
+    int scale_;
     bool configured_ = false, dismissed_ = false;
 };
 

@@ -26,8 +26,9 @@ constexpr std::int32_t kWheelStep = 15 * 256; // wl_fixed
 // Control bit 2 of the masks wl_keyboard.modifiers carries.
 constexpr std::uint32_t kShiftMask = 1u << 0, kControlMask = 1u << 2;
 
-int pixel(wl_fixed_t v) {
-    return static_cast<int>(std::floor(wl_fixed_to_double(v)));
+// The device pixel under a position in surface units.
+int pixel(wl_fixed_t v, int scale) {
+    return static_cast<int>(std::floor(wl_fixed_to_double(v) * scale));
 }
 
 int x_button(std::uint32_t code) {
@@ -75,8 +76,8 @@ struct Seat::Listeners {
         Seat* s = self(data);
         s->enterSerial_ = serial;
         s->pointerIn_ = surface && s->resolve_(surface, &s->pointerAt_);
-        s->x_ = pixel(x);
-        s->y_ = pixel(y);
+        s->x_ = pixel(x, s->pointerAt_.scale);
+        s->y_ = pixel(y, s->pointerAt_.scale);
         s->frame_.moved = true; // X reports the place entered as a motion
         maybe_frame(s);
     }
@@ -90,8 +91,8 @@ struct Seat::Listeners {
     }
     static void motion(void* data, wl_pointer*, uint32_t time, wl_fixed_t x, wl_fixed_t y) {
         Seat* s = self(data);
-        s->x_ = pixel(x);
-        s->y_ = pixel(y);
+        s->x_ = pixel(x, s->pointerAt_.scale);
+        s->y_ = pixel(y, s->pointerAt_.scale);
         s->frame_.moved = true;
         s->pointerTime_ = time;
         maybe_frame(s);

@@ -6,6 +6,7 @@
 // surface's top-level, since a Wayland window never learns where it is.
 // Key repeat is the client's on Wayland: the seat keeps a deadline that the
 // backend's wait honours (repeat_timeout), then it calls finish_read.
+// Positions are device pixels: the surface's units times its scale.
 #pragma once
 
 #include "input.h"
@@ -30,11 +31,13 @@ class Seat {
 public:
     // Where a surface of ours belongs: a window (a top-level's, or a child's
     // sub-surface) or a menu popup, and the surface's place within its
-    // top-level surface tree.
+    // top-level surface tree (device pixels), and the device pixels per
+    // unit of the surface's coordinates (its buffer scale).
     struct Target {
         HWND window = nullptr;
         PopupId popup = 0;
         POINT offset{};
+        int scale = 1;
     };
     // The backend's answer for a surface; false when the surface is none of
     // its. It must know a surface before its first buffer is committed: the

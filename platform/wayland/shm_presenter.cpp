@@ -118,15 +118,20 @@ bool ShmPresenter::present(const canvas::Canvas& canvas, const std::vector<RECT>
                              b->width, b->height);
     // The damage is what differs from the last buffer committed: all of it
     // when that had another size (or there was none).
-    const bool whole = b->width != width_ || b->height != height_;
+    const bool whole = b->width != width_ || b->height != height_ || scale_ != committedScale_;
     width_ = b->width;
     height_ = b->height;
+    if (scale_ != committedScale_)
+        wl_surface_set_buffer_scale(surface_, scale_);
+    committedScale_ = scale_;
     wl_surface_attach(surface_, b->buffer, 0, 0);
     const bool inBufferPixels =
         display_.compositor_version() >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION;
     auto add = [&](int x, int y, int w, int h) {
+        const int n = scale_; // surface damage: the units the pixels touch
         inBufferPixels ? wl_surface_damage_buffer(surface_, x, y, w, h)
-                       : wl_surface_damage(surface_, x, y, w, h);
+                       : wl_surface_damage(surface_, x / n, y / n, (x + w + n - 1) / n - x / n,
+                                           (y + h + n - 1) / n - y / n);
     };
     if (whole)
         add(0, 0, b->width, b->height);

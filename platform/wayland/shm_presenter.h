@@ -4,7 +4,9 @@
 // The compositor reads a committed buffer until it releases it, so a
 // presentation writes into a buffer it holds no more, a new one when it
 // holds them all, and tells it only the rectangles that changed. A new size
-// drops the buffers of the old one as the compositor lets them go.
+// drops the buffers of the old one as the compositor lets them go. On a
+// scaled output the canvas is in device pixels, each buffer pixel one of
+// them (the buffer scale), so its sides are whole surface units.
 #pragma once
 
 #include "platform/types.h"
@@ -34,6 +36,8 @@ public:
     // sends the whole canvas whatever the damage. False when no buffer could
     // be made (no shared memory).
     bool present(const canvas::Canvas& canvas, const std::vector<RECT>& damage);
+    // Device pixels per surface unit from the next presentation on.
+    void set_scale(int scale) { scale_ = scale; }
     int buffers() const { return static_cast<int>(buffers_.size()); } // made and not yet dropped
     int held() const; // of those, the ones the compositor still reads
 
@@ -47,6 +51,7 @@ private:
     wl_surface* surface_;
     std::vector<std::unique_ptr<Buffer>> buffers_;
     int width_ = 0, height_ = 0; // of the buffer committed last
+    int scale_ = 1, committedScale_ = 1;
 };
 
 } // namespace plat::wl

@@ -55,11 +55,15 @@ bool WaylandBackend::create_surface(HWND window, const SurfaceDescription& descr
         return true;
     }
     make_top(window, s);
-    if (!size_canvas(s, s.width, s.height)) {
+    const int width = s.width, height = s.height;
+    if (!size_canvas(s, whole_units(width, s.scale) * s.scale,
+                     whole_units(height, s.scale) * s.scale)) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
-    surfaces_[window] = std::move(s);
+    Surface& made = surfaces_[window] = std::move(s);
+    if (made.width != width || made.height != height)
+        tell_size(window, made);
     return true;
 }
 
@@ -92,7 +96,13 @@ void WaylandBackend::make_top(HWND window, Surface& top) {
     top.top = std::make_unique<TopLevel>(
         *display_, TopLevel::Handlers{[this, window](int w, int h) { configured(window, w, h); },
                                       [this, window] { closed(window); }});
+    top.outputs = std::make_unique<SurfaceScale>(*display_, top.top->surface(),
+                                                 [this, window] { scale_changed(window); });
+    // A window shown again keeps its canvas's scale until it is configured.
+    if (top.scale == 0)
+        top.scale = top.outputs->scale();
     top.presenter = std::make_unique<ShmPresenter>(*display_, top.top->surface());
+    top.presenter->set_scale(top.scale);
     top.configured = top.presented = top.hidden = false;
     if (!top.title.empty())
         top.top->set_title(top.title);
@@ -111,6 +121,8 @@ void WaylandBackend::make_top(HWND window, Surface& top) {
         std::string why;
         view->gl = GlView::create(*display_, *egl_, top.top->surface(), at.x, at.y, s->width,
                                   s->height, egl_->formats().config(view->format), &why);
+        if (view->gl)
+            view->gl->set_scale(top.scale);
         // The binding still holds its context current there.
         if (view == currentView_ && view->gl)
             view->gl->make_current(*currentContext_);
@@ -157,11 +169,56 @@ void WaylandBackend::place_surface(HWND window, const RECT& placed) {
             place_view(*s);
         return;
     }
-    if (width == s->width && height == s->height)
-        return;
     // The compositor is not asked: a floating window takes the size of its
-    // next buffer, the canvas's.
-    size_canvas(*s, width, height);
+    // next buffer, the canvas's, which is whole surface units.
+    const int n = s->scale;
+    const int w = whole_units(width, n) * n, h = whole_units(height, n) * n;
+    if ((w != s->width || h != s->height) && !size_canvas(*s, w, h))
+        return;
+    if (s->width != width || s->height != height)
+        tell_size(window, *s);
+}
+
+void WaylandBackend::tell_size(HWND window, const Surface& top) {
+    InputEvent r;
+    r.kind = InputEvent::kConfigure;
+    r.window = window;
+    r.width = top.width;
+    r.height = top.height;
+    deferred_.push_back(r);
+}
+
+bool WaylandBackend::rescale(Surface& top) {
+    const int n = top.outputs ? top.outputs->scale() : top.scale;
+    if (n == top.scale || !top.canvas)
+        return false;
+    const int width = top.width / top.scale * n, height = top.height / top.scale * n;
+    if (!size_canvas(top, width, height))
+        return false;
+    top.scale = n;
+    top.presenter->set_scale(n);
+    for (auto& [key, view] : views_)
+        if (view->gl && top_of(view->window, nullptr) == &top)
+            view->gl->set_scale(n);
+    return true;
+}
+
+void WaylandBackend::scale_changed(HWND window) {
+    // As a configure that keeps the size in surface units; before the first
+    // configure, that one takes the new scale.
+    if (Surface* s = surface(window); s && s->top && s->configured)
+        configured(window, 0, 0);
+}
+
+void WaylandBackend::outputs_changed() {
+    // A record's handling may destroy windows: the list first, each found again.
+    std::vector<HWND> tops;
+    for (const auto& [hwnd, s] : surfaces_)
+        if (s.outputs)
+            tops.push_back(hwnd);
+    for (HWND hwnd : tops)
+        if (Surface* s = surface(hwnd); s && s->outputs)
+            s->outputs->recheck();
 }
 
 bool WaylandBackend::size_canvas(Surface& top, int width, int height) {

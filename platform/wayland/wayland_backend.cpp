@@ -28,6 +28,7 @@ std::unique_ptr<WaylandBackend> WaylandBackend::open(const std::string& program,
             return self->resolve(surface, target);
         },
         [self = b.get()](const InputEvent& record) { self->hand_on(record); });
+    b->display_->on_outputs_changed([self = b.get()] { self->outputs_changed(); });
     return b;
 }
 
@@ -39,6 +40,7 @@ WaylandBackend::~WaylandBackend() {
     // surfaces before EGL and the connection: popups and views, then the
     // top-levels.
     ending_ = true;
+    display_->on_outputs_changed(nullptr);
     seat_.reset();
     popups_.clear();
     views_.clear();
@@ -111,14 +113,17 @@ void WaylandBackend::configured(HWND window, int width, int height) {
         return;
     const bool first = !s->configured;
     s->configured = true;
+    // A scale the outputs asked before the configure applies with it.
+    const bool rescaled = rescale(*s);
     // 0 x 0: the size is ours to choose, and we keep the one we have.
-    if (width > 0 && height > 0 && (width != s->width || height != s->height) &&
-        size_canvas(*s, width, height)) {
+    const int w = width * s->scale, h = height * s->scale;
+    if ((width > 0 && height > 0 && (w != s->width || h != s->height) && size_canvas(*s, w, h)) ||
+        rescaled) {
         InputEvent r;
         r.kind = InputEvent::kConfigure;
         r.window = window;
-        r.width = width;
-        r.height = height;
+        r.width = s->width;
+        r.height = s->height;
         hand_on(r);
     } else if (!first) {
         return;

@@ -7,6 +7,9 @@
 //
 // Wayland gives a client no global coordinates: a top-level's surface is at
 // the origin of its own tree, and "the screen" is what our windows span.
+// The layer works in device pixels, as on X11 at 96 dpi x the output scale:
+// canvases, views, sizes, pointer positions and fonts; the compositor's
+// sizes and places (surface units) are converted where they come and go.
 #pragma once
 
 #include "backend.h"
@@ -18,6 +21,7 @@
 #include "popup.h"
 #include "seat.h"
 #include "shm_presenter.h"
+#include "surface_scale.h"
 #include "top_level.h"
 
 #include <map>
@@ -128,14 +132,18 @@ private:
     // it has a pixel format, an OpenGL view there.
     struct Surface {
         HWND parent = nullptr;
-        int x = 0, y = 0, width = 1, height = 1; // in the parent's surface; top-level: 0, 0
+        // In the parent's surface (top-level: 0, 0), device pixels; a
+        // top-level's sides are whole surface units.
+        int x = 0, y = 0, width = 1, height = 1;
         COLORREF background = 0;
         bool shown = false;
         // top-level only
         std::unique_ptr<TopLevel> top;
         std::unique_ptr<ShmPresenter> presenter;
         std::unique_ptr<canvas::Canvas> canvas;
-        HWND owner = nullptr; // the top-level it belongs to (set_parent)
+        std::unique_ptr<SurfaceScale> outputs; // the scale the outputs it is on ask
+        int scale = 0;                         // the canvas's; 0 before the first
+        HWND owner = nullptr;                  // the top-level it belongs to (set_parent)
         // What the compositor is told, again when a hidden window shows anew.
         std::string title, appId;
         SIZE minSize{};
@@ -160,7 +168,18 @@ private:
     // old one does not reach, all of it to present; false (unchanged) when
     // there is no memory for it.
     bool size_canvas(Surface& top, int width, int height);
+    // The compositor's size in surface units (0 x 0: ours to choose).
     void configured(HWND window, int width, int height);
+    // The top-level's canvas and views at the scale its outputs ask now,
+    // the same size in surface units; false when it was at that scale.
+    bool rescale(Surface& top);
+    // The outputs asked another scale: a configure at the new device size.
+    void scale_changed(HWND window);
+    // An output's scale changed or it went: each top-level's scale follows.
+    void outputs_changed();
+    // The core's size for a top-level is not the one it asked: it hears the
+    // canvas's at the next read, as a configure.
+    void tell_size(HWND window, const Surface& top);
     void closed(HWND window);
     void present(Surface& top);
     void damage(HWND window, const RECT& r); // window coordinates
@@ -207,6 +226,7 @@ private:
     Egl* egl();
 
     std::unique_ptr<canvas::Fonts> fonts_;
+    int fontScale_ = 0; // the output scale the fonts were opened for
 
     // The menus' popups open now, by id (ids are never reused).
     std::map<PopupId, MenuPopup> popups_;

@@ -38,8 +38,9 @@ public:
     // and socket, and no X display to fall back to.
     std::map<std::string, std::optional<std::string>> clientEnv() const;
 
-    // Output pixels as 0xRRGGBB, row by row; empty on failure.
-    std::vector<std::uint32_t> grab(const XRect& r);
+    // Output pixels as 0xRRGGBB, row by row; empty on failure. With a
+    // scale, r is in device pixels of an output at that scale.
+    std::vector<std::uint32_t> grab(const XRect& r, int scale = 1);
     // Pointer steps for vpointer ("move", "10", "20", "press", "left", ...);
     // true once the compositor has taken them.
     bool pointer(const std::vector<std::string>& steps);

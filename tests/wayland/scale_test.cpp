@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: MIT
+// The cube program on an output at scale 2 under headless sway, against the
+// same program on X11 at 192 dpi (Xft.dpi in the test server's resources):
+// the layer works in device pixels on both, so the frame's strip, the view,
+// a pointer drag's turn and the menu popup below its title are the same
+// device pixels. A scale changed while the program runs takes its buffers
+// and view to the new device size, its text staying at the dpi it opened
+// with. Sway's screenshots are taken at scale 2, each pixel a device pixel.
+#include <gtest/gtest.h>
+// After gtest: Xlib's macros (None, Bool) would break its headers.
+#include "picture_difference.h"
+#include "process.h"
+#include "program.h"
+#include "sway.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::Button;
+using testsupport::Child;
+using testsupport::ChildResult;
+using testsupport::Sway;
+using testsupport::XDriver;
+using testsupport::XRect;
+
+constexpr int kScale = 2;
+const char* const kCaption = "Untitled - Vantric4";
+
+XRect in_frame(const XRect& r, const XRect& frame) {
+    return {r.x - frame.x, r.y - frame.y, r.width, r.height};
+}
+
+// The X11 program's pictures at a view size, in its frame's coordinates.
+struct X11Cube {
+    XRect frame, strip, view, popup; // popup: File's, once clicked
+    std::vector<std::uint32_t> stripPixels, viewPixels, draggedPixels, popupPixels;
+    int fileX = 0; // the File title's middle
+};
+
+class WaylandScale : public testing::Test {
+protected:
+    Sway& sway = *testsupport::StartSharedSway(VPOINTER);
+
+    // The layer's X11 fonts follow Xft.dpi, read when a program connects.
+    static void set_x11_dpi(int dpi) {
+        Display* d = XOpenDisplay(nullptr);
+        ASSERT_NE(d, nullptr);
+        const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+        XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.data()),
+                        static_cast<int>(resources.size()));
+        XCloseDisplay(d);
+    }
+
+    void set_output_scale(int scale) {
+        ChildResult r = sway.message({"output", "*", "scale", std::to_string(scale)});
+        ASSERT_TRUE(r.exited && r.status == 0) << r.err;
+    }
+
+    // The X11 program's pictures for a view size, in its frame's
+    // coordinates; with `turned`, after a drag and with File's popup open.
+    static X11Cube x11_cube(int viewWidth, int viewHeight, bool turned) {
+        X11Cube c;
+        programs::Program p(VANTRIC4_EXE);
+        if (!p.waitForFrame(kCaption) || !p.setViewSize(viewWidth, viewHeight))
+            return c;
+        auto titles = p.menuTitles();
+        p.settle();
+        const XRect frame = p.x().geometry(p.frame());
+        c.frame = in_frame(frame, frame);
+        c.strip = in_frame(p.menuBar(), frame);
+        c.view = in_frame(p.view(), frame);
+        c.stripPixels = p.x().grab(p.menuBar());
+        c.viewPixels = p.x().grab(p.view());
+        if (turned) {
+            const XRect v = p.view();
+            p.driver().drag(Button::Left, v.x + 200, v.y + 100, 0, 80, 2);
+            p.settle();
+            c.draggedPixels = p.x().grab(p.view());
+        }
+        if (turned && !titles.empty()) {
+            c.fileX = (titles[0].first + titles[0].second) / 2 - frame.x;
+            p.driver().click(frame.x + c.fileX, p.menuBar().y + c.strip.height / 2);
+            std::optional<testsupport::WindowId> popup;
+            p.driver().waitFor([&] { return (popup = p.popup()).has_value(); });
+            if (popup) {
+                c.popup = in_frame(p.x().geometry(*popup), frame);
+                c.popupPixels = p.x().grab(p.x().geometry(*popup));
+            }
+            p.driver().tap("Escape");
+        }
+        p.x().close(p.frame());
+        p.finish();
+        return c;
+    }
+
+    std::map<std::string, std::optional<std::string>> env() const {
+        auto e = sway.clientEnv();
+        e["VANTRIC_BACKEND"] = "wayland";
+        return e;
+    }
+
+    // On the screen (new windows go to the output's corner) and focused.
+    bool came(int scale) {
+        return XDriver::waitUntil([&] {
+                   std::vector<std::uint32_t> corner = sway.grab({0, 0, 1, 1}, scale);
+                   return !corner.empty() && corner[0] == kStripFace;
+               }) &&
+               XDriver::waitUntil([&] {
+                   ChildResult r = sway.message({"[app_id=Vantric4]", "focus"});
+                   return r.exited && r.status == 0;
+               });
+    }
+    // In output units; sway keeps a floating window's centre where it was,
+    // so it goes back to the corner.
+    bool resize(int width, int height) {
+        ChildResult r = sway.message({"[app_id=Vantric4]", "resize", "set", std::to_string(width),
+                                      std::to_string(height), ",", "move", "position", "0", "0"});
+        return r.exited && r.status == 0;
+    }
+    bool end(Child& program) {
+        ChildResult kill = sway.message({"[app_id=Vantric4]", "kill"});
+        ChildResult r = program.wait(20s);
+        return kill.exited && kill.status == 0 && r.exited && r.status == 0;
+    }
+
+    // r in device pixels of the frame at the output's corner.
+    bool shows(const XRect& r, const std::vector<std::uint32_t>& expected) {
+        std::vector<std::uint32_t> shot;
+        if (XDriver::waitUntil([&] { return (shot = sway.grab(r, kScale)) == expected; }, 20s))
+            return true;
+        ADD_FAILURE() << testsupport::difference(shot, expected) << " at " << r.x << "," << r.y
+                      << " " << r.width << "x" << r.height;
+        return false;
+    }
+
+    static constexpr std::uint32_t kStripFace = 0xC0C0C0; // COLOR_MENU
+};
+
+TEST_F(WaylandScale, CubeIsTheX11ProgramAt192DpiInDevicePixels) {
+    set_output_scale(kScale);
+    set_x11_dpi(96 * kScale);
+    X11Cube x11 = x11_cube(400, 300, true);
+    ASSERT_FALSE(x11.draggedPixels.empty());
+    ASSERT_FALSE(x11.popupPixels.empty()) << "no popup on X11";
+    ASSERT_EQ(x11.frame.width % kScale, 0);
+    ASSERT_EQ(x11.frame.height % kScale, 0) << "the strip is " << x11.strip.height << " high";
+
+    Child program({VANTRIC4_EXE}, env());
+    ASSERT_TRUE(came(kScale)) << "the program's window never came";
+    ASSERT_TRUE(resize(x11.frame.width / kScale, x11.frame.height / kScale));
+    EXPECT_TRUE(shows(x11.strip, x11.stripPixels)) << "strip";
+    EXPECT_TRUE(shows(x11.view, x11.viewPixels)) << "view";
+
+    // The drag in device pixels (the virtual pointer's extent is the
+    // output's mode) turns the cube as far as XTest's on X11.
+    ASSERT_TRUE(sway.drag("left", x11.view.x + 200, x11.view.y + 100, 0, 80));
+    sway.park();
+    EXPECT_TRUE(shows(x11.view, x11.draggedPixels)) << "after the drag";
+
+    // File's popup, below the strip: where a surface unit can start.
+    ASSERT_TRUE(
+        sway.pointer({"move", std::to_string(x11.fileX), std::to_string(x11.strip.height / 2),
+                      "press", "left", "release", "left"}));
+    sway.park();
+    XRect popup = x11.popup;
+    popup.x -= popup.x % kScale;
+    popup.y += (kScale - popup.y % kScale) % kScale;
+    EXPECT_TRUE(shows(popup, x11.popupPixels))
+        << "popup (X11's at " << x11.popup.x << "," << x11.popup.y << ")";
+    ASSERT_TRUE(sway.keys({"-k", "Escape"}));
+    EXPECT_TRUE(end(program));
+}
+
+// Started at scale 1 and 200x200 output units, the frame is 400x400 device
+// pixels once the output's scale is 2: the X11 program's frame of that size
+// at 96 dpi, the dpi its fonts were opened at. The strip's height at 96 dpi
+// is odd: the view's buffer, whole surface units, reaches one row into the
+// strip, which shows the view's background there instead of the strip's edge.
+TEST_F(WaylandScale, ScaleChangedWhileRunningTakesBuffersAndViewToTheNewSize) {
+    set_output_scale(1);
+    set_x11_dpi(96);
+    int stripHeight = x11_cube(400, 300, false).strip.height;
+    ASSERT_GT(stripHeight, 0);
+    X11Cube x11 = x11_cube(400, 400 - stripHeight, false);
+    ASSERT_EQ(x11.frame.height, 400);
+
+    Child program({VANTRIC4_EXE}, env());
+    ASSERT_TRUE(came(1)) << "the program's window never came";
+    ASSERT_TRUE(resize(200, 200));
+    ASSERT_TRUE(XDriver::waitUntil([&] {
+        std::vector<std::uint32_t> px = sway.grab({199, 199, 1, 1}, 1);
+        return !px.empty() && px[0] == x11.viewPixels.back();
+    })) << "never 200x200";
+    set_output_scale(kScale);
+    XRect strip = x11.strip;
+    std::vector<std::uint32_t> stripPixels = x11.stripPixels;
+    if (strip.height % kScale) {
+        --strip.height;
+        stripPixels.resize(static_cast<size_t>(strip.width) * static_cast<size_t>(strip.height));
+    }
+    EXPECT_TRUE(shows(strip, stripPixels)) << "strip";
+    EXPECT_TRUE(shows(x11.view, x11.viewPixels)) << "view";
+    EXPECT_TRUE(end(program));
+}
+
+} // namespace
