@@ -72,7 +72,10 @@ void GlView::place() {
     // what the program draws into.
     const int n = scale_;
     const int units = (height_ + n - 1) / n;
-    wl_subsurface_set_position(subsurface_, x_ / n, (y_ + height_) / n - units);
+    const int left = x_ / n, top = (y_ + height_) / n - units;
+    cornerX_ = x_ - left * n;
+    cornerY_ = y_ - top * n;
+    wl_subsurface_set_position(subsurface_, left, top);
     if (window_)
         wl_egl_window_resize(window_, (width_ + n - 1) / n * n, units * n, 0, 0);
 }

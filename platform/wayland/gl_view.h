@@ -46,6 +46,10 @@ public:
     // the next frame on, the place at once.
     void set_scale(int scale);
     int scale() const { return scale_; }
+    // The view's corner in its surface's device pixels: not (0, 0) where
+    // its place is not whole surface units.
+    int corner_x() const { return cornerX_; }
+    int corner_y() const { return cornerY_; }
     // Binds `context` to this view for the calling thread; false on EGL's refusal
     // (a context of another config).
     bool make_current(const EglContext& context);
@@ -62,6 +66,7 @@ private:
     EGLSurface eglSurface_ = EGL_NO_SURFACE;
     int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
     int scale_ = 1;
+    int cornerX_ = 0, cornerY_ = 0;
     bool intervalSet_ = false;
 };
 

@@ -9,12 +9,14 @@ bool WaylandBackend::resolve(wl_surface* target, Seat::Target* into) {
     POINT offset{};
     // Positions in device pixels: a popup's scale is its frame's.
     if (HWND window = window_at(target, &offset)) {
-        *into = {window, 0, offset, top_of(window, nullptr)->scale};
+        *into = {window, 0, offset, top_of(window, nullptr)->scale, {}};
+        if (const Surface* s = surface(window); s->view && s->view->gl)
+            into->corner = {s->view->gl->corner_x(), s->view->gl->corner_y()};
         return true;
     }
     if (PopupId popup = popup_at(target)) {
         const Surface* frame = surface(menu_popup(popup)->frame);
-        *into = {nullptr, popup, {0, 0}, frame ? frame->scale : 1};
+        *into = {nullptr, popup, {0, 0}, frame ? frame->scale : 1, {}};
         return true;
     }
     return false;

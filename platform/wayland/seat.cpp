@@ -76,8 +76,7 @@ struct Seat::Listeners {
         Seat* s = self(data);
         s->enterSerial_ = serial;
         s->pointerIn_ = surface && s->resolve_(surface, &s->pointerAt_);
-        s->x_ = pixel(x, s->pointerAt_.scale);
-        s->y_ = pixel(y, s->pointerAt_.scale);
+        s->at(x, y);
         s->frame_.moved = true; // X reports the place entered as a motion
         maybe_frame(s);
     }
@@ -91,8 +90,7 @@ struct Seat::Listeners {
     }
     static void motion(void* data, wl_pointer*, uint32_t time, wl_fixed_t x, wl_fixed_t y) {
         Seat* s = self(data);
-        s->x_ = pixel(x, s->pointerAt_.scale);
-        s->y_ = pixel(y, s->pointerAt_.scale);
+        s->at(x, y);
         s->frame_.moved = true;
         s->pointerTime_ = time;
         maybe_frame(s);
@@ -252,6 +250,11 @@ void Seat::drop_keyboard() {
     if (std::exchange(keyboardIn_, false))
         lost = keyboardAt_.window;
     emit_focus(InputEvent::kFocusOut, lost);
+}
+
+void Seat::at(std::int32_t x, std::int32_t y) {
+    x_ = pixel(x, pointerAt_.scale) - static_cast<int>(pointerAt_.corner.x);
+    y_ = pixel(y, pointerAt_.scale) - static_cast<int>(pointerAt_.corner.y);
 }
 
 unsigned Seat::held() const {

@@ -31,13 +31,15 @@ class Seat {
 public:
     // Where a surface of ours belongs: a window (a top-level's, or a child's
     // sub-surface) or a menu popup, and the surface's place within its
-    // top-level surface tree (device pixels), and the device pixels per
-    // unit of the surface's coordinates (its buffer scale).
+    // top-level surface tree (device pixels), the device pixels per unit of
+    // the surface's coordinates (its buffer scale), and the window's corner
+    // in the surface's device pixels (a view whose place is not whole units).
     struct Target {
         HWND window = nullptr;
         PopupId popup = 0;
         POINT offset{};
         int scale = 1;
+        POINT corner{};
     };
     // The backend's answer for a surface; false when the surface is none of
     // its. It must know a surface before its first buffer is committed: the
@@ -96,6 +98,8 @@ private:
     void drop_keyboard();
     // The pointer's frame into records, in the order X would send them.
     void pointer_frame();
+    // The pointer's place (wl_fixed_t surface units) in the window's pixels.
+    void at(std::int32_t x, std::int32_t y);
     void emit_pointer(InputEvent::Kind kind, std::uint32_t time, int button, bool press);
     void emit_focus(InputEvent::Kind kind, HWND window); // null: none
     void run_repeats();

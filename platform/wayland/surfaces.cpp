@@ -108,7 +108,7 @@ void WaylandBackend::make_top(HWND window, Surface& top) {
         top.top->set_title(top.title);
     if (!top.appId.empty())
         top.top->set_app_id(top.appId);
-    top.top->set_min_size(top.minSize.cx, top.minSize.cy);
+    tell_min_size(top);
     if (Surface* owner = surface(top.owner); owner && owner->top)
         top.top->set_parent(owner->top.get());
     for (auto& [hwnd, other] : surfaces_)
@@ -179,6 +179,11 @@ void WaylandBackend::place_surface(HWND window, const RECT& placed) {
         tell_size(window, *s);
 }
 
+void WaylandBackend::tell_min_size(Surface& top) {
+    auto units = [n = top.scale](LONG pixels) { return pixels > 0 ? whole_units(pixels, n) : 0; };
+    top.top->set_min_size(units(top.minSize.cx), units(top.minSize.cy));
+}
+
 void WaylandBackend::tell_size(HWND window, const Surface& top) {
     InputEvent r;
     r.kind = InputEvent::kConfigure;
@@ -197,6 +202,7 @@ bool WaylandBackend::rescale(Surface& top) {
         return false;
     top.scale = n;
     top.presenter->set_scale(n);
+    tell_min_size(top);
     for (auto& [key, view] : views_)
         if (view->gl && top_of(view->window, nullptr) == &top)
             view->gl->set_scale(n);

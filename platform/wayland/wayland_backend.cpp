@@ -190,7 +190,7 @@ void WaylandBackend::set_show_state(HWND, bool, int) {
 void WaylandBackend::describe_dialog(HWND window, const RECT& placed) {
     if (Surface* s = surface(window); s && s->top) {
         s->minSize = {placed.right - placed.left, placed.bottom - placed.top};
-        s->top->set_min_size(s->minSize.cx, s->minSize.cy);
+        tell_min_size(*s);
     }
 }
 

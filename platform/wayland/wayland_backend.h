@@ -146,7 +146,7 @@ private:
         HWND owner = nullptr;                  // the top-level it belongs to (set_parent)
         // What the compositor is told, again when a hidden window shows anew.
         std::string title, appId;
-        SIZE minSize{};
+        SIZE minSize{};           // device pixels
         bool hidden = false;      // unmapped after it was shown: re-made to show again
         std::vector<RECT> damage; // canvas pixels drawn since the last presentation
         bool configured = false;  // the compositor's first configure has come
@@ -180,6 +180,8 @@ private:
     // The core's size for a top-level is not the one it asked: it hears the
     // canvas's at the next read, as a configure.
     void tell_size(HWND window, const Surface& top);
+    // The compositor's smallest size for it: its minSize in surface units.
+    void tell_min_size(Surface& top);
     void closed(HWND window);
     void present(Surface& top);
     void damage(HWND window, const RECT& r); // window coordinates

@@ -6,13 +6,17 @@
 // device pixels. A scale changed while the program runs takes its buffers
 // and view to the new device size, its text staying at the dpi it opened
 // with. Sway's screenshots are taken at scale 2, each pixel a device pixel.
+// And in this process: a click on an OpenGL view at an odd device row is at
+// the device pixel under the pointer.
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include "picture_difference.h"
+#include "platform/platform.h"
 #include "process.h"
 #include "program.h"
 #include "sway.h"
 
+#include <GL/gl.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -208,6 +212,72 @@ TEST_F(WaylandScale, ScaleChangedWhileRunningTakesBuffersAndViewToTheNewSize) {
     EXPECT_TRUE(shows(strip, stripPixels)) << "strip";
     EXPECT_TRUE(shows(x11.view, x11.viewPixels)) << "view";
     EXPECT_TRUE(end(program));
+}
+
+POINT g_click{-1, -1};
+LRESULT note_click(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_LBUTTONDOWN)
+        g_click = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// The view's sub-surface starts a device row above it (a surface unit is
+// two rows), so the pointer's place in it is one row more than in the view.
+TEST_F(WaylandScale, ClickOnAViewAtAnOddRowIsAtTheDevicePixelUnderThePointer) {
+    set_output_scale(kScale);
+    for (const auto& [name, value] : env())
+        value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    ASSERT_TRUE(PlatformOpenDisplay("WlScaleClick"));
+    WNDCLASS frameClass{}, viewClass{};
+    frameClass.lpfnWndProc = DefWindowProc;
+    frameClass.hbrBackground = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));
+    frameClass.lpszClassName = "WlScaleClick";
+    viewClass.lpfnWndProc = note_click;
+    viewClass.lpszClassName = "WlScaleView";
+    ASSERT_TRUE(RegisterClass(&frameClass) && RegisterClass(&viewClass));
+    HWND frame = CreateWindowEx(0, "WlScaleClick", "click", WS_OVERLAPPEDWINDOW, 0, 0, 200, 120,
+                                nullptr, nullptr, nullptr, nullptr);
+    HWND view = CreateWindowEx(0, "WlScaleView", "", WS_CHILD | WS_VISIBLE, 0, 21, 200, 99, frame,
+                               nullptr, nullptr, nullptr);
+    ASSERT_TRUE(frame && view);
+    HDC dc = GetDC(view);
+    PIXELFORMATDESCRIPTOR pfd{};
+    pfd.nSize = sizeof pfd;
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.iPixelType = PFD_TYPE_RGBA;
+    pfd.cColorBits = 24;
+    ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
+    HGLRC rc = wglCreateContext(dc);
+    ASSERT_TRUE(rc && wglMakeCurrent(dc, rc));
+    ShowWindow(frame, SW_SHOW);
+    // The view's frame on the screen, so that the pointer goes to its surface.
+    auto pump = [] {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&m);
+        glClearColor(0, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SwapBuffers(wglGetCurrentDC());
+    };
+    ASSERT_TRUE(XDriver::waitUntil([&] {
+        pump();
+        std::vector<std::uint32_t> px = sway.grab({100, 100, 1, 1}, kScale);
+        return !px.empty() && px[0] == 0x0000FF;
+    })) << "the view never showed";
+    ASSERT_TRUE(sway.pointer({"move", "50", "60", "press", "left", "release", "left"}));
+    sway.park();
+    EXPECT_TRUE(XDriver::waitUntil([&] {
+        pump();
+        return g_click.y >= 0;
+    }));
+    EXPECT_EQ(g_click.x, 50);
+    EXPECT_EQ(g_click.y, 60 - 21);
+
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(rc);
+    DestroyWindow(frame);
+    PlatformCloseDisplay();
 }
 
 } // namespace
