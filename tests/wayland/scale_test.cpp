@@ -7,7 +7,8 @@
 // and view to the new device size, its text staying at the dpi it opened
 // with. Sway's screenshots are taken at scale 2, each pixel a device pixel.
 // And in this process: a click on an OpenGL view at an odd device row is at
-// the device pixel under the pointer.
+// the device pixel under the pointer. Last, a window moved to an output of
+// scale 1 beside the one at 2 follows that output's scale.
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include "picture_difference.h"
@@ -225,8 +226,20 @@ LRESULT note_click(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // two rows), so the pointer's place in it is one row more than in the view.
 TEST_F(WaylandScale, ClickOnAViewAtAnOddRowIsAtTheDevicePixelUnderThePointer) {
     set_output_scale(kScale);
-    for (const auto& [name, value] : env())
+    // The tests after this one start X11 programs: the environment comes back.
+    std::vector<std::pair<std::string, std::optional<std::string>>> before;
+    for (const auto& [name, value] : env()) {
+        const char* was = std::getenv(name.c_str());
+        before.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
         value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    }
+    struct Restore {
+        decltype(before)& vars;
+        ~Restore() {
+            for (const auto& [name, value] : vars)
+                value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+        }
+    } restore{before};
     ASSERT_TRUE(PlatformOpenDisplay("WlScaleClick"));
     WNDCLASS frameClass{}, viewClass{};
     frameClass.lpfnWndProc = DefWindowProc;
@@ -278,6 +291,38 @@ TEST_F(WaylandScale, ClickOnAViewAtAnOddRowIsAtTheDevicePixelUnderThePointer) {
     wglDeleteContext(rc);
     DestroyWindow(frame);
     PlatformCloseDisplay();
+}
+
+// Last: sway 1.7 makes outputs but cannot take them away, and the virtual
+// pointer's extent (the first output's) no longer spans the layout.
+TEST_F(WaylandScale, WindowMovedToAnOutputOfScale1FollowsIt) {
+    set_output_scale(kScale);
+    set_x11_dpi(96 * kScale);
+    X11Cube x11 = x11_cube(200, 132, false);
+    ASSERT_FALSE(x11.viewPixels.empty());
+    ASSERT_EQ(x11.frame.height % kScale, 0) << "the strip is " << x11.strip.height << " high";
+
+    Child program({VANTRIC4_EXE}, env());
+    ASSERT_TRUE(came(kScale)) << "the program's window never came";
+    ChildResult made = sway.message({"create_output"});
+    ASSERT_TRUE(made.exited && made.status == 0) << made.err;
+    ChildResult placed =
+        sway.message({"output", "HEADLESS-2", "scale", "1", "position", "960", "0"});
+    ASSERT_TRUE(placed.exited && placed.status == 0) << placed.err;
+    ChildResult moved =
+        sway.message({"[app_id=Vantric4]", "move", "container", "to", "output", "HEADLESS-2"});
+    ASSERT_TRUE(moved.exited && moved.status == 0) << moved.err;
+    ASSERT_TRUE(resize(x11.frame.width, x11.frame.height));
+    // At scale 1 a device pixel is an output unit: the frame at the output's corner.
+    auto there = [](XRect r) { return XRect{r.x + 960, r.y, r.width, r.height}; };
+    for (auto [r, expected, what] :
+         {std::tuple{x11.strip, &x11.stripPixels, "strip"}, {x11.view, &x11.viewPixels, "view"}}) {
+        std::vector<std::uint32_t> shot;
+        EXPECT_TRUE(
+            XDriver::waitUntil([&] { return (shot = sway.grab(there(r), 1)) == *expected; }, 20s))
+            << what << ": " << testsupport::difference(shot, *expected);
+    }
+    EXPECT_TRUE(end(program));
 }
 
 } // namespace
