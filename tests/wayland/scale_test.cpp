@@ -224,6 +224,7 @@ LRESULT note_click(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // The view's sub-surface starts a device row above it (a surface unit is
 // two rows), so the pointer's place in it is one row more than in the view.
+// The frame asked for 201x119 device pixels is 202x120, whole units.
 TEST_F(WaylandScale, ClickOnAViewAtAnOddRowIsAtTheDevicePixelUnderThePointer) {
     set_output_scale(kScale);
     // The tests after this one start X11 programs: the environment comes back.
@@ -248,7 +249,7 @@ TEST_F(WaylandScale, ClickOnAViewAtAnOddRowIsAtTheDevicePixelUnderThePointer) {
     viewClass.lpfnWndProc = note_click;
     viewClass.lpszClassName = "WlScaleView";
     ASSERT_TRUE(RegisterClass(&frameClass) && RegisterClass(&viewClass));
-    HWND frame = CreateWindowEx(0, "WlScaleClick", "click", WS_OVERLAPPEDWINDOW, 0, 0, 200, 120,
+    HWND frame = CreateWindowEx(0, "WlScaleClick", "click", WS_OVERLAPPEDWINDOW, 0, 0, 201, 119,
                                 nullptr, nullptr, nullptr, nullptr);
     HWND view = CreateWindowEx(0, "WlScaleView", "", WS_CHILD | WS_VISIBLE, 0, 21, 200, 99, frame,
                                nullptr, nullptr, nullptr);
@@ -278,6 +279,10 @@ TEST_F(WaylandScale, ClickOnAViewAtAnOddRowIsAtTheDevicePixelUnderThePointer) {
         std::vector<std::uint32_t> px = sway.grab({100, 100, 1, 1}, kScale);
         return !px.empty() && px[0] == 0x0000FF;
     })) << "the view never showed";
+    RECT r{};
+    EXPECT_TRUE(GetWindowRect(frame, &r));
+    EXPECT_EQ(r.right - r.left, 202);
+    EXPECT_EQ(r.bottom - r.top, 120);
     ASSERT_TRUE(sway.pointer({"move", "50", "60", "press", "left", "release", "left"}));
     sway.park();
     EXPECT_TRUE(XDriver::waitUntil([&] {
