@@ -93,11 +93,14 @@ bool Program::waitForFrame(const std::string& caption) {
 std::optional<int> Program::stripHeight() {
     if (strip_)
         return strip_;
-    // Down the bar's empty end, right of every title.
+    // Down the bar's empty end, right of every title, or, where the titles
+    // fill a narrow frame, left of the first title's text.
     XRect f = driver_->rect(frame_);
     if (f.width < 4 || f.height < 1)
         return std::nullopt;
-    strip_ = StripHeight(driver_->grab({f.x + f.width - 3, f.y, 1, std::min(f.height, 100)}));
+    for (int x : {f.width - 3, 2})
+        if ((strip_ = StripHeight(driver_->grab({f.x + x, f.y, 1, std::min(f.height, 100)}))))
+            break;
     return strip_;
 }
 
@@ -259,10 +262,12 @@ std::optional<XRect> Program::shownPopup() {
     std::optional<int> strip = stripHeight();
     if (!strip || f.width < 1)
         return std::nullopt;
-    // A popup opens below the strip, its top at the strip's lower edge.
-    const int top = f.y + *strip;
-    auto found = FindPopup(driver_->grab({f.x, top, f.width, 1}), [&](int x) {
-        return driver_->grab({f.x + x, top, 1, 200});
+    // A popup opens below the strip, its top at the strip's lower edge; it
+    // may reach past a narrow frame's right edge (the menus here are
+    // narrower than the margin; the frame is at the output's corner).
+    const int top = f.y + *strip, margin = 320, tallest = 200;
+    auto found = FindPopup(driver_->grab({f.x, top, f.width + margin, 1}), [&](int x) {
+        return driver_->grab({f.x + x, top, 1, tallest});
     });
     if (found) {
         found->x += f.x;
