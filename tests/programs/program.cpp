@@ -217,6 +217,8 @@ std::vector<std::pair<int, int>> Program::scanMenuTitles() {
 //   flush, which comes at the start of the next read. Between two reads the
 //   message loop hands out one queued message or one paint (WM_NCPAINT,
 //   then WM_PAINT, parents before children), and the menu queues nothing.
+//   The one flush inside a paint, the first frame's, is over once the
+//   titles show, which the fence waits for first.
 //   So each popup seen means one more of the owed paints is done, the
 //   view's swap (its desync subsurface commits at once) on the connection
 //   before the popup's commit.
