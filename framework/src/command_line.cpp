@@ -70,8 +70,8 @@ int RunArgumentsAction(const AfxArguments& args, LPCSTR exeName, LPCSTR appName)
                     "FILE is only read; nothing is ever written to it.\n\n"
                     "  --help     print this help and exit\n"
                     "  --version  print the product name and version and exit\n\n"
-                    "The window opens on the X display $DISPLAY names, else under the Wayland\n"
-                    "compositor $WAYLAND_DISPLAY names; VANTRIC_BACKEND=x11 or wayland says\n"
+                    "The window opens under the Wayland compositor $WAYLAND_DISPLAY names, else\n"
+                    "on the X display $DISPLAY names; VANTRIC_BACKEND=x11 or wayland says\n"
                     "which to try first.\n",
                     appName);
         return WrittenOut();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The lit cube on the real Vantric4: the face colour the lighting gives, the
 // turn a left drag makes, the zoom of a right drag, and a drag that ends
-// outside the window.
+// outside the window; on each backend.
 // Xlib's macros (None, Bool) break gtest: gtest comes first.
 #include <gtest/gtest.h>
 
@@ -35,51 +35,55 @@ constexpr int kRed = 16, kGreen = 8, kBlue = 0;
 constexpr testsupport::Button kLeft = testsupport::Button::Left,
                               kRight = testsupport::Button::Right;
 
-class Cube : public testing::Test {
+class Cube : public testing::TestWithParam<programs::Backend> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(p.waitForFrame("Untitled - Vantric4"));
-        ASSERT_TRUE(p.setViewSize(400, 400));
+        p = programs::Start(GetParam(), VANTRIC4_EXE);
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(p->waitForFrame("Untitled - Vantric4"));
+        ASSERT_TRUE(p->setViewSize(400, 400));
     }
     void TearDown() override {
-        p.driver().close(p.frame());
-        auto r = p.finish();
+        if (!p)
+            return;
+        p->driver().close(p->frame());
+        auto r = p->finish();
         EXPECT_TRUE(r.exited && r.status == 0) << r.err;
     }
-    std::uint32_t centre() { return p.viewPixel(200, 200); }
+    std::uint32_t centre() { return p->viewPixel(200, 200); }
     // Drags from the view's centre by (dx, dy) in steps of `step` pixels with `button`.
     void drag(testsupport::Button button, int dx, int dy, int step = 2) {
-        testsupport::XRect v = p.view();
-        p.driver().drag(button, v.x + 200, v.y + 200, dx, dy, step);
-        p.settle();
+        testsupport::XRect v = p->view();
+        p->driver().drag(button, v.x + 200, v.y + 200, dx, dy, step);
+        p->settle();
     }
     // Width of the facing face of this channel along the middle row.
     int faceWidth(int shift = kBlue) {
-        testsupport::XRect v = p.view();
-        auto row = p.driver().grab({v.x, v.y + 200, v.width, 1});
+        testsupport::XRect v = p->view();
+        auto row = p->driver().grab({v.x, v.y + 200, v.width, 1});
         int n = 0;
         for (auto px : row)
             n += is_channel(px, shift) ? 1 : 0;
         return n;
     }
     bool showing(const std::vector<std::uint32_t>& picture) {
-        return p.driver().waitFor([&] { return p.driver().grab(p.view()) == picture; });
+        return p->driver().waitFor([&] { return p->driver().grab(p->view()) == picture; });
     }
     bool leaving(const std::vector<std::uint32_t>& picture) {
-        return p.driver().waitFor([&] { return p.driver().grab(p.view()) != picture; });
+        return p->driver().waitFor([&] { return p->driver().grab(p->view()) != picture; });
     }
-    Program p{VANTRIC4_EXE};
+    std::unique_ptr<Program> p;
 };
 
 } // namespace
 
-TEST_F(Cube, UnrotatedFrontFaceIsCentredInItsLitColour) {
-    p.settle();
-    EXPECT_TRUE(p.driver().waitFor([&] { return is_channel(centre(), kBlue); }))
+TEST_P(Cube, UnrotatedFrontFaceIsCentredInItsLitColour) {
+    p->settle();
+    EXPECT_TRUE(p->driver().waitFor([&] { return is_channel(centre(), kBlue); }))
         << std::hex << centre();
     // Centred: the face reaches as far left as right.
-    testsupport::XRect v = p.view();
-    auto row = p.driver().grab({v.x, v.y + 200, v.width, 1});
+    testsupport::XRect v = p->view();
+    auto row = p->driver().grab({v.x, v.y + 200, v.width, 1});
     int first = -1, last = -1;
     for (int i = 0; i < v.width; ++i)
         if (is_channel(row[static_cast<size_t>(i)], kBlue)) {
@@ -90,59 +94,59 @@ TEST_F(Cube, UnrotatedFrontFaceIsCentredInItsLitColour) {
     EXPECT_NEAR(first, v.width - 1 - last, 2);
 }
 
-TEST_F(Cube, LeftDragTurnsTheCubeAboutZThenX) {
-    p.settle();
-    auto unrotated = p.driver().grab(p.view());
+TEST_P(Cube, LeftDragTurnsTheCubeAboutZThenX) {
+    p->settle();
+    auto unrotated = p->driver().grab(p->view());
     drag(kLeft, 90, 0); // m_dAngleZ 45: the program is alive and turns
     EXPECT_TRUE(leaving(unrotated));
     drag(kLeft, 90, 0); // m_dAngleZ 90: a quarter turn about the viewing axis looks the same
     EXPECT_TRUE(showing(unrotated));
     drag(kLeft, 0, 180); // m_dAngleX 90 after Z 90 turns the red face to the viewer
-    EXPECT_TRUE(p.driver().waitFor([&] { return is_channel(centre(), kRed); }))
+    EXPECT_TRUE(p->driver().waitFor([&] { return is_channel(centre(), kRed); }))
         << std::hex << centre();
 }
 
-TEST_F(Cube, LeftDragDownAloneShowsGreen) {
+TEST_P(Cube, LeftDragDownAloneShowsGreen) {
     drag(kLeft, 0, 180);
-    EXPECT_TRUE(p.driver().waitFor([&] { return is_channel(centre(), kGreen); }))
+    EXPECT_TRUE(p->driver().waitFor([&] { return is_channel(centre(), kGreen); }))
         << std::hex << centre();
 }
 
 // X sends a slow hand's drag as one-pixel moves; it turns and zooms as far as a quick one.
-TEST_F(Cube, DragsInOnePixelStepsTurnAndZoom) {
+TEST_P(Cube, DragsInOnePixelStepsTurnAndZoom) {
     drag(kLeft, 0, 180, 1);
-    EXPECT_TRUE(p.driver().waitFor([&] { return is_channel(centre(), kGreen); }))
+    EXPECT_TRUE(p->driver().waitFor([&] { return is_channel(centre(), kGreen); }))
         << std::hex << centre();
     int start = faceWidth(kGreen);
     drag(kRight, 0, -40, 1); // 45 -> 25 degrees
-    EXPECT_TRUE(p.driver().waitFor([&] { return faceWidth(kGreen) > start + 20; }))
+    EXPECT_TRUE(p->driver().waitFor([&] { return faceWidth(kGreen) > start + 20; }))
         << faceWidth(kGreen) << " pixels of green, " << start << " before";
 }
 
-TEST_F(Cube, RightDragUpEnlargesDownShrinks) {
-    p.settle();
+TEST_P(Cube, RightDragUpEnlargesDownShrinks) {
+    p->settle();
     int start = faceWidth();
     drag(kRight, 0, -40); // 45 -> 25 degrees
-    EXPECT_TRUE(p.driver().waitFor([&] { return faceWidth() > start + 20; }));
+    EXPECT_TRUE(p->driver().waitFor([&] { return faceWidth() > start + 20; }));
     int up = faceWidth();
     drag(kRight, 0, 80); // 25 -> 65 degrees
-    EXPECT_TRUE(p.driver().waitFor([&] { return faceWidth() < start - 10; }));
+    EXPECT_TRUE(p->driver().waitFor([&] { return faceWidth() < start - 10; }));
     int down = faceWidth();
     EXPECT_GT(up, start + 20);
     EXPECT_LT(down, start - 10);
 }
 
-TEST_F(Cube, ReleaseOutsideTheWindowEndsTheDrag) {
-    testsupport::XRect v = p.view(), f = p.driver().rect(p.frame());
-    p.driver().moveTo(v.x + 200, v.y + 200);
-    p.driver().button(kLeft, true);
+TEST_P(Cube, ReleaseOutsideTheWindowEndsTheDrag) {
+    testsupport::XRect v = p->view(), f = p->driver().rect(p->frame());
+    p->driver().moveTo(v.x + 200, v.y + 200);
+    p->driver().button(kLeft, true);
     for (int x = v.x + 200; x <= f.x + f.width + 40; x += 4)
-        p.driver().moveTo(x, v.y + 200);
-    p.driver().button(kLeft, false);
-    p.settle();
-    auto released = p.driver().grab(p.view());
+        p->driver().moveTo(x, v.y + 200);
+    p->driver().button(kLeft, false);
+    p->settle();
+    auto released = p->driver().grab(p->view());
     for (int x = f.x + f.width + 40; x >= v.x + 100; x -= 4)
-        p.driver().moveTo(x, v.y + 250);
+        p->driver().moveTo(x, v.y + 250);
     // A drag down and back up: the picture must change (the program is alive
     // and has handled the moves before it), then come back to the one at the
     // release, which it does only if the moves with no button turned nothing.
@@ -151,3 +155,6 @@ TEST_F(Cube, ReleaseOutsideTheWindowEndsTheDrag) {
     drag(kLeft, 0, -180);
     EXPECT_TRUE(showing(released)) << "moves with no button held turn nothing";
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Cube, testing::ValuesIn(programs::AllBackends()),
+                         [](const auto& row) { return programs::BackendName(row.param); });

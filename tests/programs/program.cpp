@@ -4,6 +4,8 @@
 
 #include "program.h"
 
+#include "menu_pixels.h"
+
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -61,8 +63,13 @@ Program::Program(const std::string& exe, std::vector<std::string> args,
 Program::Program(std::unique_ptr<testsupport::Driver> driver, const std::string& exe,
                  std::vector<std::string> args,
                  std::map<std::string, std::optional<std::string>> env)
-    : driver_(std::move(driver)),
+    : driver_(std::move(driver)), x11_(dynamic_cast<testsupport::X11Driver*>(driver_.get())),
       child_(with_program(exe, std::move(args)), merged(driver_->programEnv(), env)) {}
+
+std::unique_ptr<Program> Start(Backend backend, const std::string& exe) {
+    auto driver = MakeDriver(backend);
+    return driver ? std::make_unique<Program>(std::move(driver), exe) : nullptr;
+}
 
 testsupport::XDriver& Program::x() {
     return dynamic_cast<testsupport::X11Driver&>(*driver_).x();
@@ -78,8 +85,23 @@ bool Program::waitForFrame(const std::string& caption) {
     if (!win)
         return false;
     frame_ = *win;
-    // Painted: the view is mapped and has its final size.
-    return driver_->waitFor([&] { return view().width > 0; });
+    // Painted: the view is mapped and has its final size; on Wayland, the
+    // strip is drawn (the view's place follows from it).
+    return driver_->waitFor([&] { return (onX() || stripHeight()) && view().width > 0; });
+}
+
+std::optional<int> Program::stripHeight() {
+    if (strip_)
+        return strip_;
+    // Down the bar's empty end, right of every title, or, where the titles
+    // fill a narrow frame, left of the first title's text.
+    XRect f = driver_->rect(frame_);
+    if (f.width < 4 || f.height < 1)
+        return std::nullopt;
+    for (int x : {f.width - 3, 2})
+        if ((strip_ = StripHeight(driver_->grab({f.x + x, f.y, 1, std::min(f.height, 100)}))))
+            break;
+    return strip_;
 }
 
 WindowId Program::viewWindow() {
@@ -101,6 +123,11 @@ WindowId Program::viewWindow() {
 }
 
 XRect Program::view() {
+    if (!onX()) {
+        XRect f = driver_->rect(frame_);
+        int strip = stripHeight().value_or(f.height);
+        return {f.x, f.y + strip, f.width, std::max(0, f.height - strip)};
+    }
     WindowId best = viewWindow();
     return best ? driver_->rect(best) : XRect{};
 }
@@ -127,6 +154,8 @@ std::uint32_t Program::viewPixel(int px, int py) {
 }
 
 bool Program::settle() {
+    if (!onX())
+        return settleByMenu();
     // Not a quiet spell: a repaint the program owes for an exposure sent
     // after all input so far, seen through to the screen (XDriver::waitRepainted).
     std::optional<bool> repainted = driver_->waitRepainted(frame_, viewWindow());
@@ -174,18 +203,97 @@ std::vector<std::pair<int, int>> Program::scanMenuTitles() {
     return titles;
 }
 
-std::optional<WindowId> Program::popup() {
+// A compositor can neither make a client repaint nor tell when it has, so
+// the fence goes through the program's own input: F10 opens the first menu,
+// Right the second, Left the first again, Escape closes it, each key sent
+// once the one before shows. Why a popup shown means the paints owed before
+// it are on the output:
+// - F10 is handled only once the input sent before it has left the queue
+//   (core/held_input.cpp), and what the compositor sent before it (a
+//   configure) is read before it: by then every paint that input owes is
+//   in an update region.
+// - The popup opens as the key is handled, but its picture is drawn at the
+//   end of that read (WaylandBackend::expose_popups) and shown at the next
+//   flush, which comes at the start of the next read. Between two reads the
+//   message loop hands out one queued message or one paint (WM_NCPAINT,
+//   then WM_PAINT, parents before children), and the menu queues nothing.
+//   The one flush inside a paint, the first frame's, is over once the
+//   titles show, which the fence waits for first.
+//   So each popup seen means one more of the owed paints is done, the
+//   view's swap (its desync subsurface commits at once) on the connection
+//   before the popup's commit.
+// - A resize owes at most three: the frame's strip, the frame, the view.
+//   Three popups seen in turn, each opened after the last was seen, cover
+//   them; Escape then leaves the program as it was.
+bool Program::settleByMenu() {
+    driver_->parkPointer();
+    auto titles = menuTitles();
+    if (titles.size() < 2) {
+        ADD_FAILURE() << "settle: the menu strip shows " << titles.size() << " titles, not 2";
+        return false;
+    }
+    // The popup of title t opens at the title's left, right of the one before's text.
+    auto opened = [&](size_t t) {
+        return driver_->waitFor([&] {
+            std::optional<XRect> r = shownPopup();
+            return r && r->x <= titles[t].first && (t == 0 || r->x > titles[t - 1].first);
+        });
+    };
+    const std::pair<const char*, size_t> steps[] = {{"F10", 0}, {"Right", 1}, {"Left", 0}};
+    for (auto [key, title] : steps) {
+        driver_->tap(key);
+        if (!opened(title)) {
+            ADD_FAILURE() << "settle: " << key << " showed no popup under menu title " << title;
+            return false;
+        }
+    }
+    driver_->tap("Escape");
+    if (!driver_->waitFor([&] {
+            XRect bar = menuBar();
+            return !shownPopup() &&
+                   !ShowsOpenTitle(driver_->grab({bar.x, bar.y + bar.height / 2, bar.width, 1}));
+        })) {
+        ADD_FAILURE() << "settle: Escape did not close the menu";
+        return false;
+    }
+    return true;
+}
+
+std::optional<XRect> Program::shownPopup() {
+    XRect f = driver_->rect(frame_);
+    std::optional<int> strip = stripHeight();
+    if (!strip || f.width < 1)
+        return std::nullopt;
+    // A popup opens below the strip, its top at the strip's lower edge; it
+    // may reach past a narrow frame's right edge (the menus here are
+    // narrower than the margin; the frame is at the output's corner).
+    const int top = f.y + *strip, margin = 320, tallest = 200;
+    auto found = FindPopup(driver_->grab({f.x, top, f.width + margin, 1}), [&](int x) {
+        return driver_->grab({f.x + x, top, 1, tallest});
+    });
+    if (found) {
+        found->x += f.x;
+        found->y += top;
+    }
+    return found;
+}
+
+std::optional<XRect> Program::popup() {
+    if (!onX()) {
+        driver_->parkPointer();
+        return shownPopup();
+    }
     Display* dpy = x().display();
     ::Window root, parent, *kids = nullptr;
     unsigned n = 0;
-    std::optional<WindowId> found;
+    std::optional<XRect> found;
     if (XQueryTree(dpy, x().root(), &root, &parent, &kids, &n)) {
         for (unsigned i = 0; i < n; ++i) {
             XWindowAttributes a;
             // A window manager's own 1x1 helper windows are override-redirect too.
             if (XGetWindowAttributes(dpy, kids[i], &a) && a.override_redirect &&
                 a.map_state == IsViewable && a.width > 1 && a.height > 1)
-                found = kids[i];
+                found = x().geometry(kids[i]);
         }
     }
     if (kids)

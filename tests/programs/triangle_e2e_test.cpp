@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The triangle on the real Vantric2: where its corners land at two client
-// sizes, the blend between them, the black around it, and repaints.
+// sizes, the blend between them, the black around it, and repaints; on
+// each backend.
 // Xlib's macros (None, Bool) break gtest: gtest comes first.
 #include <gtest/gtest.h>
 
@@ -97,8 +98,12 @@ void check_picture(Program& p, int width, int height) {
 
 } // namespace
 
-TEST(Triangle, CornersLandOnTheirPixelsStretchedToTheClientArea) {
-    Program p(VANTRIC2_EXE);
+class Triangle : public testing::TestWithParam<programs::Backend> {};
+
+TEST_P(Triangle, CornersLandOnTheirPixelsStretchedToTheClientArea) {
+    std::unique_ptr<Program> program = programs::Start(GetParam(), VANTRIC2_EXE);
+    ASSERT_TRUE(program);
+    Program& p = *program;
     ASSERT_TRUE(p.waitForFrame("Untitled - Vantric2"));
     ASSERT_TRUE(p.setViewSize(500, 500));
     check_picture(p, 500, 500);
@@ -110,16 +115,13 @@ TEST(Triangle, CornersLandOnTheirPixelsStretchedToTheClientArea) {
 
     // No client height at all: survives, and the picture comes back.
     // It has handled the resize once its view is laid out at the new width
-    // and the least height X allows.
+    // and the least height the display allows (X: 1, Wayland: none).
     testsupport::XRect bar = p.menuBar();
     int extraWidth = p.driver().rect(p.frame()).width - p.view().width;
     p.driver().resize(p.frame(), 600, bar.height);
     EXPECT_TRUE(p.driver().waitFor([&] {
-        for (testsupport::WindowId w : p.driver().children(p.frame()))
-            if (testsupport::XRect g = p.driver().rect(w);
-                g.width == 600 - extraWidth && g.height == 1)
-                return true;
-        return false;
+        testsupport::XRect v = p.view();
+        return v.width == 600 - extraWidth && v.height <= 1;
     })) << "the view laid out for no client height";
     ASSERT_TRUE(p.running());
     p.driver().resize(p.frame(), frame500.width, frame500.height);
@@ -135,3 +137,6 @@ TEST(Triangle, CornersLandOnTheirPixelsStretchedToTheClientArea) {
     auto r = p.finish();
     EXPECT_TRUE(r.exited && r.status == 0) << r.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Triangle, testing::ValuesIn(programs::AllBackends()),
+                         [](const auto& row) { return programs::BackendName(row.param); });

@@ -94,7 +94,7 @@ TEST_P(WindowManagers, MenuAboutBoxAndCloseBox) {
     XRect bar = p.menuBar();
     x.click((titles[1].first + titles[1].second) / 2, bar.y + bar.height / 2);
     ASSERT_TRUE(x.waitFor([&] { return p.popup().has_value(); })) << "the Help menu";
-    XRect menu = x.geometry(*p.popup());
+    XRect menu = *p.popup();
     EXPECT_NEAR(menu.x, titles[1].first, 8);
     EXPECT_NEAR(menu.y, bar.y + bar.height, 4);
     x.tap("Escape");

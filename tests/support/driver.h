@@ -66,6 +66,9 @@ public:
     virtual void click(int x, int y, Button b = Button::Left) = 0;
     // Presses at (x, y), moves through DragPath (drag_path.h), releases.
     virtual void drag(Button b, int x, int y, int dx, int dy, int step = 2) = 0;
+    // Moves the pointer where the display draws it into no picture of a
+    // window (a compositor draws it into its screenshots, X does not).
+    virtual void parkPointer() = 0;
     // A key by its keysym name, with modifier keys (keysym names) held around it.
     virtual void tap(const char* keysymName, const std::vector<const char*>& modifiers = {}) = 0;
 

@@ -90,8 +90,11 @@ void WaylandDriver::command(WindowId win, const std::vector<std::string>& words)
     sway_.message(args);
 }
 
+// The backend is the one the choice's rule gives for this environment.
 Environment WaylandDriver::programEnv() const {
-    return sway_.clientEnv();
+    Environment env = sway_.clientEnv();
+    env["VANTRIC_BACKEND"] = std::nullopt;
+    return env;
 }
 
 std::vector<WindowId> WaylandDriver::topLevels() {
@@ -177,6 +180,10 @@ void WaylandDriver::drag(Button b, int x, int y, int dx, int dy, int step) {
     sway_.pointer(steps);
 }
 
+void WaylandDriver::parkPointer() {
+    sway_.park();
+}
+
 // wtype holds a modifier by its own name and any other key by its keysym.
 // Its keymap gives each keysym a key of one level, where Shift changes
 // nothing, and it reads a keysym's name without regard to case: a letter
@@ -209,9 +216,35 @@ void WaylandDriver::close(WindowId win) {
     command(win, {"kill"});
 }
 
+// A window manager's resize keeps the top-left (sway keeps a floating
+// window's centre), which keeps a window at the output's corner on the
+// output, and goes down to any size the client takes: sway's floating
+// minimum (75x50) is lifted for the resize alone, since it also sizes every
+// new window that maps smaller.
 void WaylandDriver::resize(WindowId win, int width, int height) {
-    command(win, {"resize", "set", "width", std::to_string(width) + "px", "height",
-                  std::to_string(height) + "px"});
+    XRect r = rect(win);
+    sway_.message({"floating_minimum_size",
+                   "1",
+                   "x",
+                   "1",
+                   ";",
+                   "[con_id=" + std::to_string(win) + "]",
+                   "resize",
+                   "set",
+                   "width",
+                   std::to_string(width) + "px",
+                   "height",
+                   std::to_string(height) + "px",
+                   ",",
+                   "move",
+                   "position",
+                   std::to_string(r.x),
+                   std::to_string(r.y),
+                   ";",
+                   "floating_minimum_size",
+                   "0",
+                   "x",
+                   "0"});
 }
 
 // Neither sway's events nor grim tell when a client's pixels change: a short re-check.

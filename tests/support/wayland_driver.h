@@ -43,6 +43,7 @@ public:
     void button(Button b, bool press) override;
     void click(int x, int y, Button b) override;
     void drag(Button b, int x, int y, int dx, int dy, int step) override;
+    void parkPointer() override;
     void tap(const char* keysymName, const std::vector<const char*>& modifiers) override;
     void close(WindowId win) override;
     void resize(WindowId win, int width, int height) override;

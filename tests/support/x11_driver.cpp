@@ -24,8 +24,11 @@ unsigned x_button(Button b) {
 
 X11Driver::X11Driver(const std::string& displayName) : displayName_(displayName), x_(displayName) {}
 
+// A developer's Wayland session must not take the program off this display.
 Environment X11Driver::programEnv() const {
-    return {{"DISPLAY", displayName_}};
+    return {{"DISPLAY", displayName_},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"VANTRIC_BACKEND", std::nullopt}};
 }
 
 std::vector<WindowId> X11Driver::topLevels() {
@@ -87,6 +90,9 @@ void X11Driver::click(int x, int y, Button b) {
 void X11Driver::drag(Button b, int x, int y, int dx, int dy, int step) {
     x_.drag(x_button(b), x, y, dx, dy, step);
 }
+
+// XGetImage shows no cursor: wherever the pointer is, it is in no picture.
+void X11Driver::parkPointer() {}
 
 void X11Driver::tap(const char* keysymName, const std::vector<const char*>& modifiers) {
     x_.tap(keysymName, modifiers);

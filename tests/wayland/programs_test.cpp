@@ -252,7 +252,6 @@ TEST(BackendChoice, RuleForEachSetting) {
     using Order = std::vector<BackendKind>;
     const Order x11{BackendKind::X11}, x11First{BackendKind::X11, BackendKind::Wayland},
         waylandFirst{BackendKind::Wayland, BackendKind::X11};
-    const Order named = plat::kWaylandByDefault ? waylandFirst : x11First;
     struct Row {
         const char* forced;
         const char* waylandDisplay;
@@ -260,12 +259,12 @@ TEST(BackendChoice, RuleForEachSetting) {
     } rows[] = {
         {nullptr, nullptr, x11},
         {nullptr, "", x11},
-        {nullptr, "wayland-1", named},
+        {nullptr, "wayland-1", waylandFirst},
         {"x11", nullptr, x11},
         {"x11", "wayland-1", x11First},
         {"wayland", nullptr, waylandFirst},
         {"wayland", "wayland-1", waylandFirst},
-        {"other", "wayland-1", named},
+        {"other", "wayland-1", waylandFirst},
         {"", nullptr, x11},
     };
     for (const Row& row : rows) {
@@ -295,13 +294,9 @@ TEST(BackendChoice, LineWhenNoneConnects) {
         {{{"DISPLAY", ":9999"},
           {"WAYLAND_DISPLAY", "wayland-none"},
           {"XDG_RUNTIME_DIR", "/nonexistent"}},
-         plat::kWaylandByDefault
-             ? "Vantric4: cannot open display \"wayland-none\": no Wayland compositor "
-               "\"wayland-none\" (cannot connect to the Wayland compositor: No such file or "
-               "directory) and no X display \":9999\""
-             : "Vantric4: cannot open display \":9999\": no X display \":9999\" and no Wayland "
-               "compositor \"wayland-none\" (cannot connect to the Wayland compositor: No such "
-               "file or directory)"},
+         "Vantric4: cannot open display \"wayland-none\": no Wayland compositor "
+         "\"wayland-none\" (cannot connect to the Wayland compositor: No such file or "
+         "directory) and no X display \":9999\""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);

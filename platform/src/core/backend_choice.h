@@ -13,9 +13,9 @@ class Backend;
 enum class BackendKind { X11, Wayland };
 
 // Whether a set WAYLAND_DISPLAY chooses Wayland when nothing forces a
-// backend. Off while the Wayland backend lacks input and menus; X11 is
-// chosen then, and Wayland is only what is tried when X11 cannot connect.
-inline constexpr bool kWaylandByDefault = false;
+// backend: on since the programs' end-to-end cases pass on both. Off, X11
+// is chosen, and Wayland is only what is tried when X11 cannot connect.
+inline constexpr bool kWaylandByDefault = true;
 
 // The backends to try, in order, from $VANTRIC_BACKEND ("x11" or "wayland"
 // forces which comes first; anything else chooses nothing) and

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// The display systems an end-to-end case runs on, one row each: X11 on the
+// test main's Xvfb, and Wayland on one headless sway for the test program,
+// started when a Wayland row first needs it (where the Wayland packages are).
+#pragma once
+
+// Xlib's macros (None, Bool) break gtest: gtest comes first.
+#include <gtest/gtest.h>
+
+#include "driver.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace programs {
+
+enum class Backend { X11, Wayland };
+
+std::vector<Backend> AllBackends();
+std::string BackendName(Backend backend);
+void PrintTo(Backend backend, std::ostream* os);
+
+// A driver on the backend's display; null (with a failure) if it did not start.
+std::unique_ptr<testsupport::Driver> MakeDriver(Backend backend);
+
+} // namespace programs
