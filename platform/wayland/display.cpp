@@ -102,14 +102,29 @@ struct Display::Listeners {
             wl_output_destroy(o);
     }
 
-    static void geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                         const char*, const char*, int32_t) {}
-    static void mode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+    static void geometry(void* data, wl_output* output, int32_t, int32_t, int32_t, int32_t, int32_t,
+                         const char*, const char*, int32_t transform) {
+        if (Output* o = static_cast<Display*>(data)->output(output))
+            o->pendingTurned = (transform & 1) != 0; // 90 and 270, flipped or not
+    }
+    static void mode(void* data, wl_output* output, uint32_t flags, int32_t width, int32_t height,
+                     int32_t) {
+        Output* o = static_cast<Display*>(data)->output(output);
+        if (o && (flags & WL_OUTPUT_MODE_CURRENT)) {
+            o->pendingWidth = width;
+            o->pendingHeight = height;
+        }
+    }
     // An output's settings take effect together, at its done event.
     static void done(void* data, wl_output* output) {
         auto* d = static_cast<Display*>(data);
         Output* o = d->output(output);
-        if (!o || o->scale == o->pendingScale)
+        if (!o)
+            return;
+        o->width = o->pendingWidth;
+        o->height = o->pendingHeight;
+        o->turned = o->pendingTurned;
+        if (o->scale == o->pendingScale)
             return;
         o->scale = o->pendingScale;
         if (d->onOutputs_)
@@ -193,6 +208,17 @@ Display::Output* Display::output(const wl_output* o) const {
         if (out->output == o)
             return out.get();
     return nullptr;
+}
+
+std::pair<int, int> Display::largest_output() const {
+    std::pair<int, int> largest{0, 0};
+    for (const auto& o : outputs_) {
+        std::pair<int, int> shown =
+            o->turned ? std::pair{o->height, o->width} : std::pair{o->width, o->height};
+        if (long{shown.first} * shown.second > long{largest.first} * largest.second)
+            largest = shown;
+    }
+    return largest;
 }
 
 int Display::scale_of(const wl_output* o) const {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct wl_compositor;
@@ -57,6 +58,9 @@ public:
     int outputs() const { return static_cast<int>(outputs_.size()); }
     // One output's scale; 0 for an output not (or no longer) known.
     int scale_of(const wl_output* output) const;
+    // The largest output's current mode, in its own pixels as shown (turned
+    // where the output is); 0x0 before any output has told it.
+    std::pair<int, int> largest_output() const;
     // Who is told when an output's settings are complete again (its done
     // event, a new scale among them) or an output went away.
     void on_outputs_changed(std::function<void()> handler) { onOutputs_ = std::move(handler); }
@@ -82,6 +86,8 @@ private:
         unsigned name;
         int scale;
         int pendingScale; // until the output's done event
+        int width = 0, height = 0, pendingWidth = 0, pendingHeight = 0;
+        bool turned = false, pendingTurned = false; // a quarter turn: width and height swap
     };
     explicit Display(wl_display* display);
     Output* output(const wl_output* o) const; // null: not ours

@@ -286,6 +286,10 @@ bool WaylandBackend::to_screen(HWND window, POINT* point) {
 }
 
 SIZE WaylandBackend::screen_size() {
+    // Windows never learn where they are, but a new one is sized for the
+    // output it will most likely be shown on.
+    if (auto [width, height] = display_->largest_output(); width > 0 && height > 0)
+        return {width, height};
     SIZE size{1, 1};
     for (const auto& [hwnd, s] : surfaces_)
         if (s.top) {

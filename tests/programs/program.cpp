@@ -227,7 +227,13 @@ std::vector<std::pair<int, int>> Program::scanMenuTitles() {
 //   them; Escape then leaves the program as it was.
 bool Program::settleByMenu() {
     driver_->parkPointer();
-    auto titles = menuTitles();
+    // Both programs have two titles; fewer shown is a strip not yet drawn at
+    // the size the compositor already reports.
+    std::vector<std::pair<int, int>> titles;
+    driver_->waitFor([&] {
+        titles = scanMenuTitles();
+        return titles.size() >= 2;
+    });
     if (titles.size() < 2) {
         ADD_FAILURE() << "settle: the menu strip shows " << titles.size() << " titles, not 2";
         return false;

@@ -114,6 +114,17 @@ TEST_P(WaylandPrograms, ShowTheX11ProgramsPixelsAndResizeAndClose) {
         std::vector<std::uint32_t> corner = sway.grab({0, 0, 1, 1});
         return !corner.empty() && corner[0] == first.stripPixels[0];
     })) << "the program's window never came";
+    // Sized as on an X screen as large as the output: the layer's default,
+    // not the compositor's smallest window.
+    testsupport::WaylandDriver driver(sway);
+    auto frame = driver.waitForWindow(
+        [&](testsupport::WindowId w) {
+            return driver.title(w) == c.caption && driver.pid(w) == program.pid();
+        },
+        20s);
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(driver.rect(*frame).width, 640);
+    EXPECT_EQ(driver.rect(*frame).height, 480);
     ASSERT_TRUE(resize(sway, first.frameWidth, first.frameHeight));
     EXPECT_TRUE(shows(sway, first.view, first.viewPixels)) << "view at 320x240";
     EXPECT_TRUE(shows(sway, first.strip, first.stripPixels)) << "strip";

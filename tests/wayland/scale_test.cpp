@@ -92,11 +92,11 @@ protected:
         if (turned && !titles.empty()) {
             c.fileX = (titles[0].first + titles[0].second) / 2 - frame.x;
             p.driver().click(frame.x + c.fileX, p.menuBar().y + c.strip.height / 2);
-            std::optional<testsupport::WindowId> popup;
+            std::optional<XRect> popup;
             p.driver().waitFor([&] { return (popup = p.popup()).has_value(); });
             if (popup) {
-                c.popup = in_frame(p.x().geometry(*popup), frame);
-                c.popupPixels = p.x().grab(p.x().geometry(*popup));
+                c.popup = in_frame(*popup, frame);
+                c.popupPixels = p.x().grab(*popup);
             }
             p.driver().tap("Escape");
         }
