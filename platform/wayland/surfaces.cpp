@@ -93,6 +93,7 @@ void WaylandBackend::make_top(HWND window, Surface& top) {
         *display_, TopLevel::Handlers{[this, window](int w, int h) { configured(window, w, h); },
                                       [this, window] { closed(window); }});
     top.presenter = std::make_unique<ShmPresenter>(*display_, top.top->surface());
+    top.top->set_content_size(top.width, top.height);
     top.configured = top.presented = top.hidden = false;
     if (!top.title.empty())
         top.top->set_title(top.title);
@@ -175,6 +176,8 @@ bool WaylandBackend::size_canvas(Surface& top, int width, int height) {
     top.canvas = std::move(canvas);
     top.width = width;
     top.height = height;
+    if (top.top)
+        top.top->set_content_size(width, height); // client-side decorations are drawn around it
     top.damage.assign(1, RECT{0, 0, width, height});
     return true;
 }
