@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Top-levels where the compositor draws no decorations: under headless
-// weston (no xdg-decoration, as on GNOME) libdecor draws a title bar above
-// the content, the content shows the same pixels as under sway, configures
-// tell the content's size and libdecor's close reaches the window. Under
-// sway, which decorates, libdecor is not used.
+// weston (no xdg-decoration, as on GNOME) libdecor draws a title bar with
+// the title above the content, the content shows the same pixels as under
+// sway, configures tell the content's size, popups are placed from the
+// content's origin and libdecor's close reaches the window. Under sway,
+// which decorates, libdecor is not used.
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include "canvas.h"
@@ -204,6 +205,35 @@ TEST_F(Decorations, ConfigureTellsTheContentSize) {
                (at = find(shot, weston.width(), content, width)) &&
                *at == std::make_pair(left, top);
     })) << "the maximised content is not right under the title bar";
+}
+
+// The title bar shows the title: two windows alike but for it have title
+// bars that differ, and the same title again draws the same bar.
+TEST_F(Decorations, TitleBarShowsTheTitle) {
+    auto d = connect(weston);
+    ASSERT_TRUE(d);
+    auto bar = [&](const char* title) {
+        Window w(*d, 240, 120);
+        w.top().set_title(title);
+        Picture shot;
+        std::optional<std::pair<int, int>> at;
+        Picture band;
+        if (!dispatch_until(*d, [&] {
+                return w.shown() && !(shot = weston.grab()).empty() &&
+                       (at = find(shot, weston.width(), pixels(w.canvas()), 240));
+            }))
+            return band;
+        int left = 0, top = 0;
+        w.top().content_origin(&left, &top);
+        for (int row = at->second - top; row < at->second; ++row)
+            for (int col = at->first; col < at->first + 240; ++col)
+                band.push_back(pixel(shot, weston.width(), col, row));
+        return band;
+    };
+    const Picture first = bar("Decorated"), other = bar("Other"), again = bar("Decorated");
+    ASSERT_FALSE(first.empty());
+    EXPECT_NE(first, other);
+    EXPECT_EQ(first, again);
 }
 
 // A popup is placed in the window's geometry, which starts at libdecor's
