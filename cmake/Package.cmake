@@ -77,7 +77,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxft2, libfontconfig1")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
+# libdecor's title bars are its plugin's, loaded only under a compositor that
+# draws none (GNOME's); without it such windows show without a frame.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, libdecor-0-plugin-1-cairo")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # CPack puts the summary first and indents this below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vantric4 draws a cube whose opposite faces are red, green and blue, lit by

@@ -1,11 +1,15 @@
 # SPDX-License-Identifier: MIT
 # Wayland client pieces, used where the development packages are present
-# (libwayland-dev, wayland-protocols, libegl-dev, libxkbcommon-dev); VANTRIC_WAYLAND says so.
+# (libwayland-dev, wayland-protocols, libegl-dev, libxkbcommon-dev, libdecor-0-dev);
+# VANTRIC_WAYLAND says so.
 pkg_check_modules(WAYLAND IMPORTED_TARGET wayland-client wayland-egl egl)
 pkg_check_modules(XKBCOMMON IMPORTED_TARGET xkbcommon)
+# Decorations where the compositor draws none; its plugin is loaded only then.
+pkg_check_modules(LIBDECOR IMPORTED_TARGET libdecor-0)
 pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 find_program(WAYLAND_SCANNER wayland-scanner)
-if(WAYLAND_FOUND AND XKBCOMMON_FOUND AND WAYLAND_PROTOCOLS_DIR AND WAYLAND_SCANNER)
+if(WAYLAND_FOUND AND XKBCOMMON_FOUND AND LIBDECOR_FOUND AND WAYLAND_PROTOCOLS_DIR
+   AND WAYLAND_SCANNER)
   set(VANTRIC_WAYLAND ON)
 else()
   set(VANTRIC_WAYLAND OFF)

@@ -167,6 +167,13 @@ std::unique_ptr<Display> Display::connect(const char* name, std::string* why) {
         *why = std::string("the Wayland compositor offers no ") + missing;
         return nullptr;
     }
+    // Here, before any window: libdecor's round trips run no listener of a window.
+    if (!d->decorations_)
+        d->clientDecorations_ = ClientDecorations::open(display);
+    if (d->lost_ || wl_display_get_error(display) != 0) {
+        *why = "the Wayland compositor closed the connection";
+        return nullptr;
+    }
     return d;
 }
 
@@ -174,6 +181,8 @@ Display::Display(wl_display* display) : display_(display) {}
 
 Display::~Display() {
     // Every proxy before the connection; a lost connection frees them alike.
+    // libdecor's first: its frames are gone with the windows.
+    clientDecorations_.reset();
     for (auto& o : outputs_)
         Listeners::release_output(o->output);
     if (viewporter_)

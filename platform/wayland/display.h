@@ -6,6 +6,8 @@
 // every read and wait fails at once.
 #pragma once
 
+#include "client_decorations.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,7 +53,10 @@ public:
         onSeatCaps_ = std::move(handler);
     }
     zxdg_decoration_manager_v1* decorations() const { return decorations_; } // null: client-side
-    wp_viewporter* viewporter() const { return viewporter_; }                // null: not offered
+    // Where the compositor draws no decorations: libdecor's, made at
+    // connect; null where it does, or where libdecor could not start.
+    ClientDecorations* client_decorations() const { return clientDecorations_.get(); }
+    wp_viewporter* viewporter() const { return viewporter_; } // null: not offered
     // The largest scale of the outputs (1 before any is known): what the
     // backend draws its pixels for.
     int scale() const;
@@ -107,6 +112,7 @@ private:
     std::uint32_t seatCaps_ = 0;
     std::function<void(std::uint32_t)> onSeatCaps_;
     zxdg_decoration_manager_v1* decorations_ = nullptr;
+    std::unique_ptr<ClientDecorations> clientDecorations_;
     wp_viewporter* viewporter_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
     std::function<void()> onOutputs_;

@@ -45,9 +45,14 @@ PopupId WaylandBackend::open_popup(HWND frame, POINT at, SIZE size, COLORREF bac
     Popup::Grab grab{display_->seat(), last_input_serial()};
     MenuPopup& entry = popups_[id];
     entry.frame = frame;
+    // The popup is placed in the window's geometry, which client-side
+    // decorations widen beyond the surface (in surface units).
+    int x = 0, y = 0;
+    s->top->content_origin(&x, &y);
+    const POINT origin{x * s->scale, y * s->scale};
     entry.popup = std::make_unique<Popup>(
-        *display_, s->top->xdg(), at, size, background, grab, [this, id] { popup_dismissed(id); },
-        s->scale);
+        *display_, s->top->xdg(), POINT{at.x + origin.x, at.y + origin.y}, size, background, grab,
+        [this, id] { popup_dismissed(id); }, s->scale);
     // The menu lays itself out by where the popup went: wait for the
     // compositor to say. The read may run other listeners; their records
     // wait for the next read (hand_on), as the menu is still opening.
@@ -60,7 +65,7 @@ PopupId WaylandBackend::open_popup(HWND frame, POINT at, SIZE size, COLORREF bac
         popups_.erase(id); // refused: the menu stays without it
         return 0;
     }
-    *placed = p.placed();
+    *placed = moved(p.placed(), {-origin.x, -origin.y});
     return id;
 }
 

@@ -103,6 +103,7 @@ void WaylandBackend::make_top(HWND window, Surface& top) {
         top.scale = top.outputs->scale();
     top.presenter = std::make_unique<ShmPresenter>(*display_, top.top->surface());
     top.presenter->set_scale(top.scale);
+    top.top->set_content_size(top.width / top.scale, top.height / top.scale);
     top.configured = top.presented = top.hidden = false;
     if (!top.title.empty())
         top.top->set_title(top.title);
@@ -198,9 +199,12 @@ bool WaylandBackend::rescale(Surface& top) {
     if (n == top.scale || !top.canvas)
         return false;
     const int width = top.width / top.scale * n, height = top.height / top.scale * n;
-    if (!size_canvas(top, width, height))
+    const int before = top.scale;
+    top.scale = n; // the canvas's sides are whole units of the new scale
+    if (!size_canvas(top, width, height)) {
+        top.scale = before;
         return false;
-    top.scale = n;
+    }
     top.presenter->set_scale(n);
     tell_min_size(top);
     for (auto& [key, view] : views_)
@@ -238,6 +242,9 @@ bool WaylandBackend::size_canvas(Surface& top, int width, int height) {
     top.canvas = std::move(canvas);
     top.width = width;
     top.height = height;
+    if (top.top)
+        // Client-side decorations are drawn around it, in surface units.
+        top.top->set_content_size(width / top.scale, height / top.scale);
     top.damage.assign(1, RECT{0, 0, width, height});
     return true;
 }

@@ -30,7 +30,8 @@ expect("packages made" "${debs}" "${SCRATCH}/vantric_${VERSION}_${arch}.deb")
 set(deb ${debs})
 
 # Control fields.
-foreach(field Package Version Architecture Maintainer Homepage Section Depends Description)
+foreach(field Package Version Architecture Maintainer Homepage Section Depends Recommends
+              Description)
   run(dpkg-deb -f ${deb} ${field})
   string(STRIP "${out}" ${field})
 endforeach()
@@ -42,11 +43,16 @@ expect(Homepage "${Homepage}" "${HOMEPAGE}")
 expect(Section "${Section}" graphics)
 # Versions where the libraries' symbol files give them: dpkg-shlibdeps wrote it.
 # libxft2 and libfontconfig1 are named by hand: they are loaded, not linked.
-# The Wayland backend's module brings its own (wayland-client, EGL).
+# The Wayland backend's module brings its own (wayland-client, EGL, libdecor).
 foreach(library "libc6 \\(>= " "libx11-6 \\(>= " libxft2 libfontconfig1 libglx0 libopengl0 libglu1-mesa
-                "libwayland-client0 \\(>= " libegl1)
+                "libwayland-client0 \\(>= " libegl1 "libdecor-0-0 \\(>= ")
   if(NOT Depends MATCHES "(^|, )${library}")
     message(FATAL_ERROR "Depends names no ${library}: ${Depends}")
+  endif()
+endforeach()
+foreach(package fonts-dejavu-core libdecor-0-plugin-1-cairo)
+  if(NOT Recommends MATCHES "(^|, )${package}($|,)")
+    message(FATAL_ERROR "Recommends names no ${package}: ${Recommends}")
   endif()
 endforeach()
 if(NOT Description MATCHES "\n Vantric4 " OR NOT Description MATCHES "\n Vantric2 ")

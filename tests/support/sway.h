@@ -10,6 +10,7 @@
 // it starts parked in the output's far corner; park() puts it back there.
 #pragma once
 
+#include "headless_compositor.h"
 #include "process.h"
 #include "xdriver.h"
 
@@ -23,20 +24,11 @@
 
 namespace testsupport {
 
-class Sway {
+class Sway : public HeadlessCompositor {
 public:
     // vpointer: the path of the tool, kept running to give the seat a pointer.
     explicit Sway(std::string vpointer);
-    ~Sway();
-    Sway(const Sway&) = delete;
-    Sway& operator=(const Sway&) = delete;
-
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; } // why it did not start, one line
-
-    // The environment of a client of this compositor: its runtime directory
-    // and socket, and no X display to fall back to.
-    std::map<std::string, std::optional<std::string>> clientEnv() const;
+    ~Sway() override;
 
     // Output pixels as 0xRRGGBB, row by row; empty on failure. With a
     // scale, r is in device pixels of an output at that scale.
@@ -57,16 +49,13 @@ public:
     // {"-t", "get_tree"}, or {"[con_id=4]", "kill"}).
     ChildResult message(const std::vector<std::string>& swaymsgArgs);
 
-    void kill(); // ends the compositor now
+    void kill() override; // ends the compositor and the seat's holders now
 
 private:
-    std::string error_;
-    std::string runtimeDir_, socket_, vpointer_;
-    pid_t pid_ = -1;
+    std::string vpointer_;
     std::unique_ptr<Child> holder_;
     std::unique_ptr<Child> keyboardHolder_;
     bool waitReady();
-    std::string logTail() const;
 };
 
 // For a gtest main: one compositor for the whole test program; null (and a
