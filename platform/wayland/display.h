@@ -20,6 +20,7 @@ struct wl_seat;
 struct wl_shm;
 struct wl_subcompositor;
 struct wp_viewporter;
+struct xdg_activation_v1;
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
 
@@ -51,6 +52,7 @@ public:
     }
     zxdg_decoration_manager_v1* decorations() const { return decorations_; } // null: client-side
     wp_viewporter* viewporter() const { return viewporter_; }                // null: not offered
+    xdg_activation_v1* activation() const { return activation_; }            // null: not offered
     // The largest scale of the outputs (1 before any is known): what the
     // backend draws its pixels for.
     int scale() const;
@@ -95,6 +97,7 @@ private:
     std::function<void(std::uint32_t)> onSeatCaps_;
     zxdg_decoration_manager_v1* decorations_ = nullptr;
     wp_viewporter* viewporter_ = nullptr;
+    xdg_activation_v1* activation_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
     std::function<void(int)> onLost_;
     bool lost_ = false;

@@ -98,7 +98,10 @@ void WaylandBackend::make_top(HWND window, Surface& top) {
         top.top->set_title(top.title);
     if (!top.appId.empty())
         top.top->set_app_id(top.appId);
-    top.top->set_min_size(top.minSize.cx, top.minSize.cy);
+    if (top.fixedSize.cx > 0)
+        top.top->set_fixed_size(top.fixedSize.cx, top.fixedSize.cy);
+    if (top.maximized)
+        top.top->set_maximized(true);
     if (Surface* owner = surface(top.owner); owner && owner->top)
         top.top->set_parent(owner->top.get());
     for (auto& [hwnd, other] : surfaces_)
@@ -232,8 +235,18 @@ SIZE WaylandBackend::screen_size() {
     return size;
 }
 
-void WaylandBackend::give_focus(HWND) {
-    // Only the compositor gives the keyboard; it says so through the seat.
+void WaylandBackend::give_focus(HWND topLevel) {
+    // Only the compositor gives the keyboard (and says so through the
+    // seat): a window on the output asks for it, for the user's last input,
+    // as a modal dialog does when its disabled owner got it. A new window
+    // is the compositor's to focus.
+    Surface* s = surface(topLevel);
+    if (!s || !s->top || !s->presented)
+        return;
+    activation_->request(last_input_serial(), [this, topLevel]() -> wl_surface* {
+        Surface* now = surface(topLevel);
+        return now && now->top && now->presented ? now->top->surface() : nullptr;
+    });
 }
 
 } // namespace plat::wl

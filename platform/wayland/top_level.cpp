@@ -74,8 +74,20 @@ void TopLevel::set_app_id(const std::string& id) {
     xdg_toplevel_set_app_id(toplevel_, id.c_str());
 }
 
-void TopLevel::set_min_size(int width, int height) {
+void TopLevel::set_fixed_size(int width, int height) {
     xdg_toplevel_set_min_size(toplevel_, width, height);
+    xdg_toplevel_set_max_size(toplevel_, width, height);
+}
+
+void TopLevel::set_maximized(bool maximized) {
+    if (maximized)
+        xdg_toplevel_set_maximized(toplevel_);
+    else
+        xdg_toplevel_unset_maximized(toplevel_);
+}
+
+void TopLevel::set_minimized() {
+    xdg_toplevel_set_minimized(toplevel_);
 }
 
 void TopLevel::set_parent(const TopLevel* parent) {
