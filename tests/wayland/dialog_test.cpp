@@ -168,11 +168,16 @@ protected:
         ASSERT_TRUE(registered());
         frame = make_frame();
         ASSERT_NE(frame, nullptr);
-        // The compositor gives the new window the keyboard.
+        // On the output, with the keyboard, before a dialog comes over it.
+        const COLORREF face = GetSysColor(COLOR_WINDOW);
+        const std::uint32_t facePixel = std::uint32_t{GetRValue(face)} << 16 |
+                                        std::uint32_t{GetGValue(face)} << 8 | GetBValue(face);
         ASSERT_TRUE(XDriver::waitUntil([&] {
             pump();
-            return GetFocus() == frame;
-        })) << "the frame never had the keyboard";
+            std::vector<std::uint32_t> corner =
+                sway->grab({kFrameWidth - 5, kFrameHeight - 5, 1, 1});
+            return corner.size() == 1 && corner[0] == facePixel && focused_title() == "main";
+        })) << "the frame never showed with the keyboard";
         g_closes = g_presses = g_xKeys = g_yKeys = 0;
     }
     void TearDown() override {
