@@ -316,11 +316,12 @@ TEST_F(WaylandDialog, ShowsTheX11PixelsKeepsTheOwnerOutAndEndsEveryWay) {
     }
 }
 
-// What a top-level asks of the compositor for each show state, read from
-// libwayland's own log of the requests (WAYLAND_DEBUG): sway 1.7 answers
-// none of them, so the requests are what there is to see. Last in the
-// file: the log stays on for the process's later connections.
-TEST(WaylandShowState, MaximiseRestoreAndMinimiseAreAsked) {
+// What a top-level asks of the compositor for each show state, and what a
+// message box says of its size, read from libwayland's own log of the
+// requests (WAYLAND_DEBUG): sway 1.7 answers none of them for a floating
+// window, so the requests are what there is to see. Last in the file: the
+// log stays on for the process's later connections.
+TEST(WaylandRequests, ShowStatesAndADialogsFixedSize) {
     Sway& sway = *testsupport::StartSharedSway(VPOINTER);
     for (const auto& [name, value] : sway.clientEnv())
         value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
@@ -342,6 +343,13 @@ TEST(WaylandShowState, MaximiseRestoreAndMinimiseAreAsked) {
         ShowWindow(w, SW_RESTORE); // restored already: nothing to ask
         ShowWindow(w, SW_MINIMIZE);
         pump();
+        run_modal(Kind::Box, w, [&] {
+            XDriver::waitUntil([&] {
+                testsupport::ChildResult r =
+                    sway.message({"[title=\"^" + std::string(kBoxCaption) + "$\"]", "kill"});
+                return r.exited && r.status == 0;
+            });
+        });
         DestroyWindow(w);
         pump();
         PlatformCloseDisplay();
@@ -352,18 +360,32 @@ TEST(WaylandShowState, MaximiseRestoreAndMinimiseAreAsked) {
     unsetenv("WAYLAND_DEBUG");
     ASSERT_TRUE(opened);
     std::rewind(log);
-    std::vector<std::string> asked;
+    std::vector<std::string> asked, smallest, largest;
     char line[4096];
     while (std::fgets(line, sizeof line, log)) {
         std::string text = line;
+        if (text.find("-> xdg_toplevel@") == std::string::npos)
+            continue;
         for (const char* request : {".set_maximized(", ".unset_maximized(", ".set_minimized("})
-            if (text.find("-> xdg_toplevel@") != std::string::npos &&
-                text.find(request) != std::string::npos)
+            if (text.find(request) != std::string::npos)
                 asked.emplace_back(request + 1, std::strlen(request) - 2);
+        // The size's arguments, as "(w, h)".
+        auto size = [&](const char* request) {
+            size_t at = text.find(request);
+            return text.substr(at + std::strlen(request) - 1,
+                               text.find(')', at) - at - std::strlen(request) + 2);
+        };
+        if (text.find(".set_min_size(") != std::string::npos)
+            smallest.push_back(size(".set_min_size("));
+        if (text.find(".set_max_size(") != std::string::npos)
+            largest.push_back(size(".set_max_size("));
     }
     std::fclose(log);
     EXPECT_EQ(asked,
               (std::vector<std::string>{"set_maximized", "unset_maximized", "set_minimized"}));
+    ASSERT_FALSE(smallest.empty()) << "the message box said nothing of its size";
+    EXPECT_EQ(smallest, largest) << "a dialog is as small as it is large";
+    EXPECT_NE(smallest[0], "(0, 0)");
 }
 
 } // namespace
