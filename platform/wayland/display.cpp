@@ -2,6 +2,7 @@
 #include "display.h"
 
 #include "viewporter-client-protocol.h"
+#include "xdg-activation-v1-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -72,6 +73,9 @@ struct Display::Listeners {
         } else if (is(wp_viewporter_interface) && !d->viewporter_) {
             d->viewporter_ =
                 bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
+        } else if (is(xdg_activation_v1_interface) && !d->activation_) {
+            d->activation_ =
+                bind<xdg_activation_v1>(registry, name, xdg_activation_v1_interface, version, 1);
         } else if (is(wl_output_interface)) {
             auto out = std::make_unique<Output>(
                 Output{bind<wl_output>(registry, name, wl_output_interface, version, kOutput), name,
@@ -187,6 +191,8 @@ Display::~Display() {
         Listeners::release_output(o->output);
     if (viewporter_)
         wp_viewporter_destroy(viewporter_);
+    if (activation_)
+        xdg_activation_v1_destroy(activation_);
     if (decorations_)
         zxdg_decoration_manager_v1_destroy(decorations_);
     if (seat_)

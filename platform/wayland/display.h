@@ -23,6 +23,7 @@ struct wl_seat;
 struct wl_shm;
 struct wl_subcompositor;
 struct wp_viewporter;
+struct xdg_activation_v1;
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
 
@@ -56,7 +57,8 @@ public:
     // Where the compositor draws no decorations: libdecor's, made at
     // connect; null where it does, or where libdecor could not start.
     ClientDecorations* client_decorations() const { return clientDecorations_.get(); }
-    wp_viewporter* viewporter() const { return viewporter_; } // null: not offered
+    wp_viewporter* viewporter() const { return viewporter_; }     // null: not offered
+    xdg_activation_v1* activation() const { return activation_; } // null: not offered
     // The largest scale of the outputs (1 before any is known): what the
     // backend draws its pixels for.
     int scale() const;
@@ -114,6 +116,7 @@ private:
     zxdg_decoration_manager_v1* decorations_ = nullptr;
     std::unique_ptr<ClientDecorations> clientDecorations_;
     wp_viewporter* viewporter_ = nullptr;
+    xdg_activation_v1* activation_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
     std::function<void()> onOutputs_;
     std::function<void(int)> onLost_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The Wayland backend's side of the seat: which window a surface shows, and
-// capture, which Wayland grants only as the implicit grab of a press.
+// The Wayland backend's side of the seat: which window a surface shows, the
+// child window under the pointer, and capture, which Wayland grants only as
+// the implicit grab of a press.
 #include "wayland_backend.h"
 
 namespace plat::wl {
@@ -20,6 +21,29 @@ bool WaylandBackend::resolve(wl_surface* target, Seat::Target* into) {
         return true;
     }
     return false;
+}
+
+HWND WaylandBackend::child_at(HWND parent, POINT at) const {
+    for (const auto& [hwnd, s] : surfaces_)
+        if (s.parent == parent && s.shown && !s.view && at.x >= s.x && at.y >= s.y &&
+            at.x < s.x + s.width && at.y < s.y + s.height)
+            return hwnd;
+    return nullptr;
+}
+
+void WaylandBackend::aim_at_child(InputEvent& record) const {
+    if (record.kind != InputEvent::kButton && record.kind != InputEvent::kMotion)
+        return;
+    while (record.window) {
+        POINT at{record.pointer.x, record.pointer.y};
+        HWND child = child_at(record.window, at);
+        auto it = child ? surfaces_.find(child) : surfaces_.end();
+        if (it == surfaces_.end())
+            return;
+        record.window = child;
+        record.pointer.x -= it->second.x;
+        record.pointer.y -= it->second.y;
+    }
 }
 
 // A client cannot take the pointer: while a button it pressed is down the

@@ -157,4 +157,8 @@ keys::KeyRecord Keymap::key(std::uint32_t evdevCode, bool press) const {
     return r;
 }
 
+bool Keymap::repeats(std::uint32_t evdevCode) const {
+    return xkb_keymap_key_repeats(keymap_, evdevCode + kEvdevOffset) != 0;
+}
+
 } // namespace plat::wl

@@ -43,6 +43,8 @@ public:
     // in the modifier state of the last modifiers() call (a modifier key's own
     // press is read before the compositor reports its effect, as on X11).
     keys::KeyRecord key(std::uint32_t evdevCode, bool press) const;
+    // Whether the keymap has the key repeat while held (modifier keys do not).
+    bool repeats(std::uint32_t evdevCode) const;
 
 private:
     Keymap(xkb_context* context, xkb_keymap* keymap);

@@ -6,7 +6,6 @@
 
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
-#include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,14 +48,6 @@ unsigned button_held(int button) {
            : button == kMiddleButton ? kMiddleHeld
            : button == kRightButton  ? kRightHeld
                                      : 0u;
-}
-
-// Modifier keys do not repeat: the keysyms Xlib's IsModifierKey names.
-bool repeats(const keys::KeyRecord& key) {
-    std::uint32_t s = key.plain;
-    return !((s >= XKB_KEY_Shift_L && s <= XKB_KEY_Hyper_R) ||
-             (s >= XKB_KEY_ISO_Lock && s <= XKB_KEY_ISO_Level5_Lock) || s == XKB_KEY_Mode_switch ||
-             s == XKB_KEY_Num_Lock);
 }
 
 } // namespace
@@ -331,7 +322,7 @@ void Seat::key(std::uint32_t time, std::uint32_t code, bool press) {
     r.popup = keyboardAt_.popup;
     r.time = time;
     r.key = keymap_->key(code, press);
-    if (press && repeatRate_ > 0 && repeats(r.key)) {
+    if (press && repeatRate_ > 0 && keymap_->repeats(code)) {
         repeatCode_ = code;
         repeatTime_ = time + static_cast<std::uint32_t>(repeatDelay_);
         repeatAt_ = Clock::now() + std::chrono::milliseconds(repeatDelay_);

@@ -109,7 +109,9 @@ void WaylandBackend::make_top(HWND window, Surface& top) {
         top.top->set_title(top.title);
     if (!top.appId.empty())
         top.top->set_app_id(top.appId);
-    tell_min_size(top);
+    tell_fixed_size(top);
+    if (top.maximized)
+        top.top->set_maximized(true);
     if (Surface* owner = surface(top.owner); owner && owner->top)
         top.top->set_parent(owner->top.get());
     for (auto& [hwnd, other] : surfaces_)
@@ -180,9 +182,11 @@ void WaylandBackend::place_surface(HWND window, const RECT& placed) {
         tell_size(window, *s);
 }
 
-void WaylandBackend::tell_min_size(Surface& top) {
-    auto units = [n = top.scale](LONG pixels) { return pixels > 0 ? whole_units(pixels, n) : 0; };
-    top.top->set_min_size(units(top.minSize.cx), units(top.minSize.cy));
+void WaylandBackend::tell_fixed_size(Surface& top) {
+    if (top.fixedSize.cx <= 0 || top.fixedSize.cy <= 0)
+        return;
+    top.top->set_fixed_size(whole_units(top.fixedSize.cx, top.scale),
+                            whole_units(top.fixedSize.cy, top.scale));
 }
 
 void WaylandBackend::tell_size(HWND window, const Surface& top) {
@@ -206,7 +210,7 @@ bool WaylandBackend::rescale(Surface& top) {
         return false;
     }
     top.presenter->set_scale(n);
-    tell_min_size(top);
+    tell_fixed_size(top);
     for (auto& [key, view] : views_)
         if (view->gl && top_of(view->window, nullptr) == &top)
             view->gl->set_scale(n);
@@ -306,8 +310,18 @@ SIZE WaylandBackend::screen_size() {
     return size;
 }
 
-void WaylandBackend::give_focus(HWND) {
-    // Only the compositor gives the keyboard; it says so through the seat.
+void WaylandBackend::give_focus(HWND topLevel) {
+    // Only the compositor gives the keyboard (and says so through the
+    // seat): a window on the output asks for it, for the user's last input,
+    // as a modal dialog does when its disabled owner got it. A new window
+    // is the compositor's to focus.
+    Surface* s = surface(topLevel);
+    if (!s || !s->top || !s->presented)
+        return;
+    activation_->request(last_input_serial(), [this, topLevel]() -> wl_surface* {
+        Surface* now = surface(topLevel);
+        return now && now->top && now->presented ? now->top->surface() : nullptr;
+    });
 }
 
 } // namespace plat::wl

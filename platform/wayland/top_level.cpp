@@ -155,16 +155,36 @@ void TopLevel::set_app_id(const std::string& id) {
         xdg_toplevel_set_app_id(toplevel_, id.c_str());
 }
 
-void TopLevel::set_min_size(int width, int height) {
+void TopLevel::set_fixed_size(int width, int height) {
     if (!frame_) {
         xdg_toplevel_set_min_size(toplevel_, width, height);
+        xdg_toplevel_set_max_size(toplevel_, width, height);
         return;
     }
     // libdecor adds its frame to the content's size and tells the
     // compositor with the frame's next commit.
     libdecor_frame_set_min_content_size(frame_, width, height);
+    libdecor_frame_set_max_content_size(frame_, width, height);
     if (configured_)
         commit_frame(nullptr);
+}
+
+void TopLevel::set_maximized(bool maximized) {
+    if (frame_ && maximized)
+        libdecor_frame_set_maximized(frame_);
+    else if (frame_)
+        libdecor_frame_unset_maximized(frame_);
+    else if (maximized)
+        xdg_toplevel_set_maximized(toplevel_);
+    else
+        xdg_toplevel_unset_maximized(toplevel_);
+}
+
+void TopLevel::set_minimized() {
+    if (frame_)
+        libdecor_frame_set_minimized(frame_);
+    else
+        xdg_toplevel_set_minimized(toplevel_);
 }
 
 void TopLevel::set_parent(const TopLevel* parent) {

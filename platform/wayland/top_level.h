@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A top-level window on Wayland: a surface in the xdg-shell role of a
-// top-level, with what the window manager is told of it (title, app_id, the
-// smallest size, the window it belongs to) and what it asks of the window (a
-// size, to close). Decorations are the compositor's where it offers them,
-// else libdecor's (the display's client_decorations()): a title bar and
-// borders in sub-surfaces around the surface, which stays the content alone.
+// top-level, with what the window manager is told of it (title, app_id, a
+// fixed size, the window it belongs to, maximised or minimised) and what it
+// asks of the window (a size, to close). Decorations are the compositor's
+// where it offers them, else libdecor's (the display's client_decorations()):
+// a title bar and borders in sub-surfaces around the surface, which stays the
+// content alone.
 // The surface is mapped by its first commit with a buffer, after the first
 // configure (configured()).
 #pragma once
@@ -55,7 +56,12 @@ public:
 
     void set_title(const std::string& utf8);
     void set_app_id(const std::string& id);
-    void set_min_size(int width, int height); // 0 x 0: none
+    // Neither smaller nor larger (a dialog's size); 0 x 0: any size.
+    void set_fixed_size(int width, int height);
+    // What the window asks to be; the compositor decides, and says so by the
+    // size of its next configure.
+    void set_maximized(bool maximized);
+    void set_minimized();
     // The window this one belongs to (a dialog's owner); null: none. The
     // parent must outlive the link or clear it first.
     void set_parent(const TopLevel* parent);

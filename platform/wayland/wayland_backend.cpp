@@ -29,6 +29,7 @@ std::unique_ptr<WaylandBackend> WaylandBackend::open(const std::string& program,
         },
         [self = b.get()](const InputEvent& record) { self->hand_on(record); });
     b->display_->on_outputs_changed([self = b.get()] { self->outputs_changed(); });
+    b->activation_ = std::make_unique<Activation>(*b->display_);
     return b;
 }
 
@@ -42,6 +43,7 @@ WaylandBackend::~WaylandBackend() {
     ending_ = true;
     display_->on_outputs_changed(nullptr);
     seat_.reset();
+    activation_.reset();
     popups_.clear();
     views_.clear();
     surfaces_.clear();
@@ -101,10 +103,12 @@ HWND WaylandBackend::window_at(wl_surface* target, POINT* offset) {
 void WaylandBackend::hand_on(const InputEvent& record) {
     if (ending_)
         return;
+    InputEvent aimed = record;
+    aim_at_child(aimed);
     if (opening_)
-        deferred_.push_back(record);
+        deferred_.push_back(aimed);
     else
-        core::take_input(record, readingAll_);
+        core::take_input(aimed, readingAll_);
 }
 
 void WaylandBackend::configured(HWND window, int width, int height) {
@@ -183,14 +187,30 @@ void WaylandBackend::describe_top_level(HWND window, const TopLevelDescription& 
     }
 }
 
-void WaylandBackend::set_show_state(HWND, bool, int) {
-    // Maximised and minimised starts are the compositor's to decide here.
+void WaylandBackend::set_show_state(HWND window, bool, int cmdShow) {
+    // xdg-shell asks and the compositor decides: a maximised window hears
+    // of it as a configure of its new size. Nothing asks a minimised window
+    // back, so minimising is asked for as it comes, shown yet or not.
+    Surface* s = surface(window);
+    if (!s || !s->top)
+        return;
+    if (cmdShow == SW_SHOWMINIMIZED || cmdShow == SW_MINIMIZE) {
+        s->top->set_minimized();
+    } else if (cmdShow == SW_SHOWMAXIMIZED) {
+        s->maximized = true;
+        s->top->set_maximized(true);
+    } else if ((cmdShow == SW_RESTORE || cmdShow == SW_SHOWNORMAL) && s->maximized) {
+        s->maximized = false;
+        s->top->set_maximized(false);
+    }
 }
 
+// Fixed in size and its owner's (set_parent, describe_top_level); the
+// owner takes no input meanwhile, which is the core's rule.
 void WaylandBackend::describe_dialog(HWND window, const RECT& placed) {
     if (Surface* s = surface(window); s && s->top) {
-        s->minSize = {placed.right - placed.left, placed.bottom - placed.top};
-        tell_min_size(*s);
+        s->fixedSize = {placed.right - placed.left, placed.bottom - placed.top};
+        tell_fixed_size(*s);
     }
 }
 

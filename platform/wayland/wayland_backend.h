@@ -12,6 +12,7 @@
 // sizes and places (surface units) are converted where they come and go.
 #pragma once
 
+#include "activation.h"
 #include "backend.h"
 #include "canvas.h"
 #include "canvas_fonts.h"
@@ -113,6 +114,11 @@ public:
     PopupId popup_at(wl_surface* surface) const;
     // Gives a record to the core as read_events would, with its allInput.
     void hand_on(const InputEvent& record);
+    // A child window is a place in its top-level's canvas, not a surface: a
+    // pointer record goes to the child under the point, in its
+    // coordinates, as an X server picks the child window (input.cpp).
+    void aim_at_child(InputEvent& record) const;
+    HWND child_at(HWND parent, POINT at) const; // a shown child without a view of its own
     // The seat's resolver (input.cpp).
     bool resolve(wl_surface* surface, Seat::Target* target);
     // SetCapture: only inside a press's implicit grab (input.cpp).
@@ -146,7 +152,8 @@ private:
         HWND owner = nullptr;                  // the top-level it belongs to (set_parent)
         // What the compositor is told, again when a hidden window shows anew.
         std::string title, appId;
-        SIZE minSize{};           // device pixels
+        SIZE fixedSize{};         // a dialog's, device pixels; 0 x 0: any
+        bool maximized = false;   // asked for by the program's show state
         bool hidden = false;      // unmapped after it was shown: re-made to show again
         std::vector<RECT> damage; // canvas pixels drawn since the last presentation
         bool configured = false;  // the compositor's first configure has come
@@ -180,8 +187,8 @@ private:
     // The core's size for a top-level is not the one it asked: it hears the
     // canvas's at the next read, as a configure.
     void tell_size(HWND window, const Surface& top);
-    // The compositor's smallest size for it: its minSize in surface units.
-    void tell_min_size(Surface& top);
+    // A dialog's one size, in surface units, for the compositor.
+    void tell_fixed_size(Surface& top);
     void closed(HWND window);
     void present(Surface& top);
     void damage(HWND window, const RECT& r); // window coordinates
@@ -211,6 +218,8 @@ private:
     bool readingAll_ = false; // read_events' allInput, for records made in listeners
     std::unique_ptr<Seat> seat_;
     bool ending_ = false; // the core is gone: the seat's last records go nowhere
+    // give_focus's requests for the keyboard.
+    std::unique_ptr<Activation> activation_;
     // Records the listeners made while a call of the core's waited on the
     // compositor (open_popup's round trips): handed on at the next read, so
     // the core is never re-entered from inside its own call.

@@ -112,14 +112,9 @@ TEST_P(Shell, AboutBoxOpensByMouseAndKeyboardAndEveryWayOutReturns) {
                                 {false, Ending::Enter},
                                 {true, Ending::Escape},
                                 {false, Ending::CloseBox}};
-    bool okClickLeft = false;
     for (const Opening& o : openings) {
         SCOPED_TRACE(o.byMouse ? "opened by mouse" : "opened by Alt+H, A");
         SCOPED_TRACE(static_cast<int>(o.ending));
-        if (o.ending == Ending::OkClick && !p.onX()) {
-            okClickLeft = true; // the rest runs; the case is skipped at its end
-            continue;
-        }
         if (o.byMouse) {
             auto titles = p.menuTitles();
             ASSERT_EQ(titles.size(), 2u) << "File and Help on the menu bar";
@@ -146,10 +141,6 @@ TEST_P(Shell, AboutBoxOpensByMouseAndKeyboardAndEveryWayOutReturns) {
     p.driver().close(p.frame());
     auto r = p.finish();
     EXPECT_TRUE(r.exited && r.status == 0) << r.err;
-    if (okClickLeft)
-        GTEST_SKIP() << "Wayland: a click on the About box's OK button does nothing (the box "
-                        "stays 10 s; Enter, Escape and the close box end it): the press reaches "
-                        "the box's surface, and the layer finds no child window under it there";
 }
 
 TEST_P(Shell, FileExitAndTheCloseBoxEndWithStatusZero) {

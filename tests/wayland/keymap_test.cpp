@@ -312,6 +312,36 @@ TEST(WaylandKeymap, KeymapsThatDoNotCompileGiveNone) {
     EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the descriptor is closed";
 }
 
+// Held keys repeat by the keymap's own flag: modifier and lock keys do not,
+// in any layout and in a keymap of a keysym a key as wtype makes.
+TEST(WaylandKeymap, ModifierKeysAloneDoNotRepeat) {
+    struct Row {
+        const char* layout;
+        std::uint32_t code; // evdev
+        bool repeats;
+    } rows[] = {
+        {"us", 30, true},   {"us", 1, true},    {"us", 28, true},  {"us", 103, true},
+        {"us", 68, true},   {"us", 14, true},   {"us", 42, false}, {"us", 54, false},
+        {"us", 29, false},  {"us", 56, false},  {"us", 58, false}, {"us", 69, false},
+        {"us", 125, false}, {"de", 100, false}, {"de", 16, true},  {"ru", 30, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.layout) + " " + std::to_string(row.code));
+        auto map = plat::wl::Keymap::from_names({row.layout, "", "", "", ""});
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->repeats(row.code), row.repeats);
+    }
+    auto own = plat::wl::Keymap::from_string(
+        "xkb_keymap { xkb_keycodes { minimum = 8; maximum = 11; <K1> = 9; <K2> = 10; <K3> = 11; "
+        "}; xkb_types { include \"complete\" }; xkb_compatibility { include \"complete\" }; "
+        "xkb_symbols { key <K1> { [ a ] }; key <K2> { [ Shift_L ] }; key <K3> { [ Escape ] }; "
+        "}; };");
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->repeats(1));
+    EXPECT_FALSE(own->repeats(2));
+    EXPECT_TRUE(own->repeats(3));
+}
+
 // wtype puts the keys it types on a keymap of its own (one key a keysym, in
 // the order given) and sets the modifiers without pressing a key for them;
 // the records of its keys are the X11 records of the same keys in the us
