@@ -218,13 +218,16 @@ TEST_F(Decorations, TitleBarShowsTheTitle) {
         Picture shot;
         std::optional<std::pair<int, int>> at;
         Picture band;
+        int left = 0, top = 0;
+        // Shown with its title bar above: the content may be on the output
+        // before libdecor's frame around it.
         if (!dispatch_until(*d, [&] {
-                return w.shown() && !(shot = weston.grab()).empty() &&
-                       (at = find(shot, weston.width(), pixels(w.canvas()), 240));
+                w.top().content_origin(&left, &top);
+                return w.shown() && top > 0 && !(shot = weston.grab()).empty() &&
+                       (at = find(shot, weston.width(), pixels(w.canvas()), 240)) &&
+                       at->second >= top;
             }))
             return band;
-        int left = 0, top = 0;
-        w.top().content_origin(&left, &top);
         for (int row = at->second - top; row < at->second; ++row)
             for (int col = at->first; col < at->first + 240; ++col)
                 band.push_back(pixel(shot, weston.width(), col, row));
