@@ -73,8 +73,9 @@ struct Display::Listeners {
             d->viewporter_ =
                 bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
         } else if (is(wl_output_interface)) {
-            auto out = std::make_unique<Output>(Output{
-                bind<wl_output>(registry, name, wl_output_interface, version, kOutput), name, 1});
+            auto out = std::make_unique<Output>(
+                Output{bind<wl_output>(registry, name, wl_output_interface, version, kOutput), name,
+                       1, 0, 0});
             wl_output_add_listener(out->output, &kOutputListener, out.get());
             d->outputs_.push_back(std::move(out));
         }
@@ -100,7 +101,13 @@ struct Display::Listeners {
 
     static void geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
                          const char*, const char*, int32_t) {}
-    static void mode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+    static void mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height,
+                     int32_t) {
+        if (flags & WL_OUTPUT_MODE_CURRENT) {
+            static_cast<Output*>(data)->width = width;
+            static_cast<Output*>(data)->height = height;
+        }
+    }
     static void done(void*, wl_output*) {}
     static void name(void*, wl_output*, const char*) {}
     static void description(void*, wl_output*, const char*) {}
@@ -170,6 +177,15 @@ int Display::scale() const {
     for (const auto& o : outputs_)
         s = std::max(s, o->scale);
     return s;
+}
+
+std::pair<int, int> Display::output_size() const {
+    std::pair<int, int> size{0, 0};
+    for (const auto& o : outputs_) {
+        size.first = std::max(size.first, o->width / o->scale);
+        size.second = std::max(size.second, o->height / o->scale);
+    }
+    return size;
 }
 
 bool Display::check(int result) {

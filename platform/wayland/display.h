@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct wl_compositor;
@@ -55,6 +56,8 @@ public:
     // backend draws its pixels for.
     int scale() const;
     int outputs() const { return static_cast<int>(outputs_.size()); }
+    // The largest output's current mode in its scale's units; 0x0 before any is known.
+    std::pair<int, int> output_size() const;
 
     // error: the errno of the failure (EPIPE when the compositor went away).
     void on_lost(std::function<void(int error)> handler) { onLost_ = std::move(handler); }
@@ -76,6 +79,7 @@ private:
         wl_output* output;
         unsigned name;
         int scale;
+        int width, height; // the current mode, in pixels
     };
     explicit Display(wl_display* display);
     bool check(int result); // result < 0: the connection failed; reports it once

@@ -223,13 +223,19 @@ bool WaylandBackend::to_screen(HWND window, POINT* point) {
 }
 
 SIZE WaylandBackend::screen_size() {
-    SIZE size{1, 1};
+    SIZE size{0, 0};
     for (const auto& [hwnd, s] : surfaces_)
         if (s.top) {
             size.cx = std::max<LONG>(size.cx, s.width);
             size.cy = std::max<LONG>(size.cy, s.height);
         }
-    return size;
+    // Before the first top-level, the output: a default-sized first window
+    // takes its share of it, not of nothing.
+    if (size.cx <= 0 || size.cy <= 0) {
+        auto [width, height] = display_->output_size();
+        size = {width, height};
+    }
+    return {std::max<LONG>(size.cx, 1), std::max<LONG>(size.cy, 1)};
 }
 
 void WaylandBackend::give_focus(HWND) {
