@@ -199,7 +199,7 @@ int x11_section(const Options& opt, const Paths& paths) {
     t.print();
     std::printf("%s", split.c_str());
     if (!steps.empty())
-        print_steps(steps);
+        print_steps(steps, System::X11);
     return 0;
 }
 

@@ -62,6 +62,8 @@ int wayland_section(const Options& opt, const Paths& paths) {
                 loadStart.c_str(), load_average().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
     t.print();
     std::printf("%s", split.c_str());
+    if (!steps.empty())
+        print_steps(steps, System::Wayland);
     return 0;
 }
 
