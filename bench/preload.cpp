@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// LD_PRELOAD library over glXSwapBuffers and glFlush: logs each presented
+// The LD_PRELOAD library for programs that draw with Xlib and GLX (the log
+// and the GL calls both libraries wrap are preload_log.*), over
+// glXSwapBuffers and glFlush: logs each presented
 // frame (time, time since its first glClear, and the cube angles from its
 // glRotated calls) into the shared frame log, and times the calls a start-up
 // is made of. With VBENCH_EXIT_AT_FIRST=1 it syncs the first frame to the X
