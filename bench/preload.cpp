@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The LD_PRELOAD library for programs that draw with Xlib and GLX (the log
 // and the GL calls both libraries wrap are preload_log.*), over
-// glXSwapBuffers and glFlush: logs each presented
-// frame (time, time since its first glClear, and the cube angles from its
-// glRotated calls) into the shared frame log, and times the calls a start-up
-// is made of. With VBENCH_EXIT_AT_FIRST=1 it syncs the first frame to the X
+// glXSwapBuffers and glFlush: logs each presented frame (time, time since its
+// first glClear, and the cube angles from its glRotated calls) into the
+// shared frame log, and times the calls a start-up is made of. With VBENCH_EXIT_AT_FIRST=1 it syncs the first frame to the X
 // server, notes the time and the peak resident size, and ends the process
 // at once: that is the start-up measurement, taken without changing the
 // program. With VBENCH_COMPLETE_AT=N as well, it ends once the window is
