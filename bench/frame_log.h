@@ -32,6 +32,8 @@ enum Step : int {
     kMapWindow,     // XMapWindow, XMapRaised, XMapSubwindows
     kFirstClear,    // glClear
     kText,          // XftDrawStringUtf8 (the menu titles)
+    kSwap,          // glXSwapBuffers, eglSwapBuffers (glFlush presents on X11 but is not timed)
+    kFrameSync,     // a start-up run's wait for the server to have the first frame
     kStepCount
 };
 

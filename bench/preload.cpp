@@ -3,8 +3,8 @@
 // and the GL calls both libraries wrap are preload_log.*), over
 // glXSwapBuffers and glFlush: logs each presented frame (time, time since its
 // first glClear, and the cube angles from its glRotated calls) into the
-// shared frame log, and times the calls a start-up is made of. With VBENCH_EXIT_AT_FIRST=1 it syncs the first frame to the X
-// server, notes the time and the peak resident size, and ends the process
+// shared frame log, and times the calls a start-up is made of. With VBENCH_EXIT_AT_FIRST=1 it syncs
+// the first frame to the X server, notes the time and the peak resident size, and ends the process
 // at once: that is the start-up measurement, taken without changing the
 // program. With VBENCH_COMPLETE_AT=N as well, it ends once the window is
 // complete instead: the first frame out and N text draws (the menu titles)
@@ -36,7 +36,10 @@ extern "C" void* FcInitLoadConfigAndFonts();
 
 VBENCH_EXPORT void glXSwapBuffers(Display* dpy, GLXDrawable drawable) {
     VBENCH_REAL(glXSwapBuffers);
-    real(dpy, drawable);
+    {
+        Timed t(vbench::kSwap);
+        real(dpy, drawable);
+    }
     vbench::preload::presented(sync_x, dpy);
 }
 

@@ -70,8 +70,10 @@ __attribute__((constructor)) void open_log() {
 // server before its time is taken; the process ends at the last of them.
 void startup_event(Sync sync, void* connection, bool frame) {
     if (frame && g_log->firstFrameNs == 0) {
-        if (connection)
+        if (connection) {
+            Timed t(kFrameSync);
             sync(connection);
+        }
         g_log->firstFrameNs = now_ns();
         g_log->firstFrameHwmKb = peak_rss_kb();
         g_log->count.store(1, std::memory_order_release);

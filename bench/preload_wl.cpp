@@ -54,7 +54,11 @@ VBENCH_EXPORT EGLDisplay eglGetPlatformDisplay(EGLenum platform, void* native,
 
 VBENCH_EXPORT EGLBoolean eglSwapBuffers(EGLDisplay display, EGLSurface surface) {
     VBENCH_NEXT_IN(kEgl, eglSwapBuffers);
-    EGLBoolean done = real(display, surface);
+    EGLBoolean done;
+    {
+        Timed t(vbench::kSwap);
+        done = real(display, surface);
+    }
     vbench::preload::presented(sync_wayland, g_display);
     return done;
 }

@@ -29,31 +29,6 @@ namespace {
 
 using namespace vbench;
 
-struct Format {
-    std::string configId, visualId, description;
-};
-
-// The configs the layer picks, from the pixel_format tool.
-std::map<std::string, Format> read_formats(const std::string& tool) {
-    std::map<std::string, Format> out;
-    FILE* p = popen(tool.c_str(), "r");
-    if (!p)
-        return out;
-    char line[512];
-    while (std::fgets(line, sizeof line, p)) {
-        char name[32], config[32], visual[32];
-        int used = 0;
-        if (std::sscanf(line, "%31s %31s %31s %n", name, config, visual, &used) == 3) {
-            std::string rest = line + used;
-            while (!rest.empty() && rest.back() == '\n')
-                rest.pop_back();
-            out[name] = {config, visual, rest};
-        }
-    }
-    pclose(p);
-    return out;
-}
-
 unsigned long visual_of(Display* dpy, ::Window w) {
     XWindowAttributes a{};
     return XGetWindowAttributes(dpy, w, &a) && a.visual ? a.visual->visualid : 0;
@@ -209,9 +184,9 @@ int main(int argc, char** argv) {
     Options opt = parse(argc, argv);
     // Moves are paced to a fraction of a millisecond: no timer slack.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    Paths paths{VBENCH_VANTRIC4,   VBENCH_VANTRIC2,     VBENCH_BARE,      VBENCH_BARE_TEXT,
-                VBENCH_PRELOAD,    VBENCH_PIXEL_FORMAT, VBENCH_FRAMEWORK, VBENCH_BARE_WL,
-                VBENCH_PRELOAD_WL, VBENCH_VPOINTER};
+    Paths paths{VBENCH_VANTRIC4,   VBENCH_VANTRIC2,     VBENCH_BARE,           VBENCH_BARE_TEXT,
+                VBENCH_PRELOAD,    VBENCH_PIXEL_FORMAT, VBENCH_FRAMEWORK,      VBENCH_BARE_WL,
+                VBENCH_PRELOAD_WL, VBENCH_VPOINTER,     VBENCH_PIXEL_FORMAT_WL};
     if (!opt.waylandOnly) {
         if (int status = x11_section(opt, paths))
             return status;

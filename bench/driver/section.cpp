@@ -5,6 +5,26 @@
 
 namespace vbench {
 
+std::map<std::string, Format> read_formats(const std::string& tool) {
+    std::map<std::string, Format> out;
+    FILE* p = popen(tool.c_str(), "r");
+    if (!p)
+        return out;
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+        char name[32], config[32], visual[32];
+        int used = 0;
+        if (std::sscanf(line, "%31s %31s %31s %n", name, config, visual, &used) == 3) {
+            std::string rest = line + used;
+            while (!rest.empty() && rest.back() == '\n')
+                rest.pop_back();
+            out[name] = {config, visual, rest};
+        }
+    }
+    pclose(p);
+    return out;
+}
+
 bool probe_view(Session& s, const Target& t, ViewSize& out,
                 const std::function<void(Running&)>& inspect) {
     auto r = s.start(t, false);

@@ -8,6 +8,7 @@
 #include "table.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,15 @@ struct Options {
     bool calibrate = false;
     bool wayland = false, waylandOnly = false;
 };
+
+struct Format {
+    std::string configId, visualId, description;
+};
+
+// The configs the layer picks, by request ("cube", "triangle"), from a tool
+// that prints a line "<request> <config> <visual> <description>" for each
+// (pixel_format, pixel_format_wl).
+std::map<std::string, Format> read_formats(const std::string& tool);
 
 struct ViewSize {
     int width = 0, height = 0;

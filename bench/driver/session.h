@@ -18,7 +18,7 @@ struct Paths {
     std::string vantric4, vantric2; // empty when the programs are not built
     std::string bare, bareText, preload, pixelFormat, frameworkBench;
     // The Wayland section's; empty where the Wayland packages were missing.
-    std::string bareWl, preloadWl, vpointer;
+    std::string bareWl, preloadWl, vpointer, pixelFormatWl;
 };
 
 enum class System { X11, Wayland };

@@ -56,6 +56,8 @@ const char* step_name(System system, int step) {
         nullptr,
         "glClear",
         nullptr,
+        "eglSwapBuffers",
+        "round trip after the first swap",
     };
     static const char* const x11[kStepCount] = {
         "executable and libraries loaded",
@@ -70,6 +72,8 @@ const char* step_name(System system, int step) {
         "XMapWindow",
         "glClear",
         "XftDrawStringUtf8 (menu titles)",
+        "glXSwapBuffers",
+        "XSync after the first frame",
     };
     return (system == System::Wayland ? wayland : x11)[step];
 }

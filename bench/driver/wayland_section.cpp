@@ -14,6 +14,15 @@ int wayland_section(const Options& opt, const Paths& paths) {
     Session s(paths, System::Wayland);
     if (!s.ok())
         return 1;
+    // The EGL configs the backend chooses, read on this compositor.
+    std::string command = "env";
+    for (const auto& [name, value] : s.desk().programEnv())
+        command += value ? " " + name + "=" + *value : " -u " + name;
+    auto formats = read_formats(command + " " + paths.pixelFormatWl);
+    if (!formats.count("cube") || !formats.count("triangle")) {
+        std::fprintf(stderr, "bench: the backend chose no EGL config (pixel_format_wl failed)\n");
+        return 1;
+    }
     // The start-up runs end at the first frame: the menu titles are drawn
     // into the frame's own buffer on Wayland, with nothing to time them by.
     Target v4{"Vantric4", {paths.vantric4}, "Vantric4", 0};
@@ -24,13 +33,18 @@ int wayland_section(const Options& opt, const Paths& paths) {
     auto bare = [&](const char* scene, const ViewSize& size, const char* name) {
         return Target{std::string(name) + " " + scene,
                       {paths.bareWl, scene,
-                       std::to_string(size.width) + "x" + std::to_string(size.height), name},
+                       std::to_string(size.width) + "x" + std::to_string(size.height), name,
+                       formats[scene].configId},
                       name,
                       0};
     };
     Target bareCube = bare("cube", size4, "bare_wl");
     Target bareTriangle = bare("triangle", size2, "bare_wl");
     std::printf("\n## Wayland (headless sway, VANTRIC_BACKEND=wayland, against bare_wl)\n\n");
+    std::printf("EGL configs the backend chooses, and bare_wl uses:\n");
+    for (const char* scene : {"cube", "triangle"})
+        std::printf("- %s: EGL config %s: %s\n", scene, formats[scene].configId.c_str(),
+                    formats[scene].description.c_str());
     if (opt.calibrate) {
         v4 = bare("cube", size4, "bare_wl2");
         v2 = bare("triangle", size2, "bare_wl2");
