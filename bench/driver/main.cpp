@@ -193,9 +193,10 @@ int main(int argc, char** argv) {
     }
     if (!opt.wayland)
         return 0;
-    if (paths.bareWl.empty()) {
-        std::fprintf(stderr, "bench: built without the Wayland packages: no Wayland section\n");
-        return 1;
-    }
+#if VBENCH_WAYLAND
     return wayland_section(opt, paths);
+#else
+    std::fprintf(stderr, "bench: built without the Wayland packages: no Wayland section\n");
+    return 1;
+#endif
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "session.h"
 
-#include "sway_desk.h"
 #include "x_desk.h"
+#if VBENCH_WAYLAND
+#include "sway_desk.h"
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,7 @@ Session::Session(Paths paths, System system) : paths_(std::move(paths)) {
         desk_ = std::move(x);
         preload_ = paths_.preload;
     } else {
+#if VBENCH_WAYLAND
         auto sway = std::make_unique<SwayDesk>(paths_.vpointer, kScreenWidth, kScreenHeight);
         if (!sway->ok()) {
             std::fprintf(stderr, "bench: headless sway: %s\n", sway->error().c_str());
@@ -43,6 +46,10 @@ Session::Session(Paths paths, System system) : paths_(std::move(paths)) {
         }
         desk_ = std::move(sway);
         preload_ = paths_.preloadWl;
+#else
+        std::fprintf(stderr, "bench: built without the Wayland packages\n");
+        return;
+#endif
     }
     for (int i = 0; i < 2; ++i)
         logs_[i] = std::make_unique<FrameLogFile>(scratch_ + "/frames" + std::to_string(i));
