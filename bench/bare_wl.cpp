@@ -4,11 +4,13 @@
 // same drag step as the bare X11 program, and does nothing else. One
 // xdg_toplevel; a paint after each batch of events that asked for one.
 //
-//   bare_wl cube|triangle <width>x<height> [app_id]
+//   bare_wl cube|triangle <width>x<height> [app_id [egl-config-id]]
 //
 // cube: the lit cube, turned by a left drag, swapped. triangle: the triangle,
 // flushed and swapped (an EGL window surface has no front-buffer drawing).
-// The config: 8 bits per colour, no alpha (an opaque window), 24 depth bits.
+// The config: the one whose EGL_CONFIG_ID is given (the bench passes the one
+// the Wayland backend chooses, from pixel_format_wl), else 8 bits per colour,
+// no alpha (an opaque window), 24 depth bits.
 // Each frame is reported on stdout as "shown <angleX> <angleZ>" when the
 // frame callback of its commit comes, so a test can wait for a frame by its
 // state. That callback is the only sign headless sway gives (its outputs
@@ -167,8 +169,16 @@ void frame_done(void* data, wl_callback* callback, uint32_t) {
 const wl_callback_listener kFrameDone = {frame_done};
 
 int usage() {
-    std::fprintf(stderr, "usage: bare_wl cube|triangle <width>x<height> [app_id]\n");
+    std::fprintf(stderr,
+                 "usage: bare_wl cube|triangle <width>x<height> [app_id [egl-config-id]]\n");
     return 2;
+}
+
+EGLConfig config_by_id(EGLDisplay egl, EGLint id) {
+    const EGLint wanted[] = {EGL_CONFIG_ID, id, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint n = 0;
+    return eglChooseConfig(egl, wanted, &config, 1, &n) && n == 1 ? config : nullptr;
 }
 
 EGLConfig choose_config(EGLDisplay egl) {
@@ -215,6 +225,7 @@ int main(int argc, char** argv) {
         app.height <= 0)
         return usage();
     const char* name = argc > 3 ? argv[3] : "bare";
+    const EGLint configId = argc > 4 ? static_cast<EGLint>(std::atoi(argv[4])) : 0;
 
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
@@ -233,8 +244,10 @@ int main(int argc, char** argv) {
     EGLDisplay egl = eglGetPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, display, nullptr);
     EGLConfig config = nullptr;
     if (egl == EGL_NO_DISPLAY || !eglInitialize(egl, nullptr, nullptr) ||
-        !eglBindAPI(EGL_OPENGL_API) || !(config = choose_config(egl))) {
-        std::fprintf(stderr, "bare_wl: no EGL config with 8-bit colour and 24 depth bits\n");
+        !eglBindAPI(EGL_OPENGL_API) ||
+        !(config = configId ? config_by_id(egl, configId) : choose_config(egl))) {
+        std::fprintf(stderr, "bare_wl: no EGL config %s\n",
+                     configId ? "of that id" : "with 8-bit colour and 24 depth bits");
         return 1;
     }
     plat::keep_driver_loaded();

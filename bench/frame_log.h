@@ -14,6 +14,7 @@ struct FrameRecord {
     std::int64_t ns = 0;       // CLOCK_MONOTONIC, after the swap or flush returned
     std::int64_t renderNs = 0; // from the frame's first glClear to then
     double angleX = 0.0, angleZ = 0.0;
+    int width = 0, height = 0; // the last glViewport before it: the view's size
 };
 
 // The calls of a start-up that the library times, in the order a program
@@ -31,6 +32,8 @@ enum Step : int {
     kMapWindow,     // XMapWindow, XMapRaised, XMapSubwindows
     kFirstClear,    // glClear
     kText,          // XftDrawStringUtf8 (the menu titles)
+    kSwap,          // glXSwapBuffers, eglSwapBuffers (glFlush presents on X11 but is not timed)
+    kFrameSync,     // a start-up run's wait for the server to have the first frame
     kStepCount
 };
 

@@ -3,8 +3,6 @@
 
 #include "stats.h"
 
-#include <X11/extensions/XTest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,11 +24,6 @@ Angles last_angles(FrameLogFile& log) {
         return {};
     const FrameRecord& f = log.log().at(n - 1);
     return {f.angleX, f.angleZ};
-}
-
-void fake_move(Display* dpy, int x, int y) {
-    XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime);
-    XFlush(dpy);
 }
 
 // The frames presented in (from, to]: how many, the median of their render
@@ -75,20 +68,16 @@ std::int64_t cpu_ns(pid_t pid) {
     return total;
 }
 
-testsupport::XRect view_rect(Session& s, Running& r) {
-    return s.x().geometry(r.view());
-}
-
 } // namespace
 
 DragResult drag(Session& s, Running& r, int moves, std::int64_t intervalNs) {
     DragResult out;
-    Display* dpy = s.x().display();
+    Desk& desk = s.desk();
     FrameLogFile& log = r.frames();
-    testsupport::XRect v = view_rect(s, r);
+    XRect v = desk.viewRect(r);
     int x = v.x + 20, y = v.y + 20;
-    s.x().moveTo(x, y);
-    s.x().button(1, true);
+    desk.moveTo(x, y);
+    desk.button(true);
     sleep_ms(30);
     const Angles start = last_angles(log);
     const std::uint32_t first = log.count();
@@ -111,7 +100,7 @@ DragResult drag(Session& s, Running& r, int moves, std::int64_t intervalNs) {
             y += l.dy;
             // Before the request leaves: the program may draw before the clock is read after.
             tLast = now_ns();
-            fake_move(dpy, x, y);
+            desk.move(x, y);
             ++sent;
         }
 
@@ -129,7 +118,7 @@ DragResult drag(Session& s, Running& r, int moves, std::int64_t intervalNs) {
         if (!shown)
             sleep_ms(1);
     }
-    s.x().button(1, false);
+    desk.button(false);
     FrameSummary frames = frames_between(log, first, t0, tLast);
     out.renderMs = frames.renderMs;
     out.betweenMs = frames.betweenMs;
@@ -146,29 +135,29 @@ DragResult drag(Session& s, Running& r, int moves, std::int64_t intervalNs) {
 }
 
 FrameCost frame_cost(Session& s, Running& r, int durationMs, std::int64_t intervalNs) {
-    Display* dpy = s.x().display();
+    Desk& desk = s.desk();
     FrameLogFile& log = r.frames();
-    testsupport::XRect v = view_rect(s, r);
+    XRect v = desk.viewRect(r);
     const int x = v.x + v.width / 2, y = v.y + v.height / 2;
-    s.x().moveTo(x, y);
-    s.x().button(1, true);
+    desk.moveTo(x, y);
+    desk.button(true);
     sleep_ms(20);
     const std::int64_t end = now_ns() + std::int64_t{durationMs} * kMs;
     const std::uint32_t first = log.count();
-    const std::int64_t program0 = cpu_ns(r.pid()), server0 = cpu_ns(s.serverPid());
+    const std::int64_t program0 = cpu_ns(r.pid()), server0 = cpu_ns(desk.serverPid());
     for (int i = 0;; ++i) {
         std::int64_t t = end - std::int64_t{durationMs} * kMs + i * intervalNs;
         if (t >= end)
             break;
         sleep_until(t);
-        fake_move(dpy, i % 2 ? x : x + 2, y);
+        desk.move(i % 2 ? x : x + 2, y);
     }
     // The last frame the moves asked for.
     sleep_ms(30);
     const std::int64_t program = cpu_ns(r.pid()) - program0,
-                       server = cpu_ns(s.serverPid()) - server0;
+                       server = cpu_ns(desk.serverPid()) - server0;
     const std::uint32_t frames = log.count() - first;
-    s.x().button(1, false);
+    desk.button(false);
     sleep_ms(10);
     FrameCost out;
     if (frames == 0)
@@ -181,14 +170,15 @@ FrameCost frame_cost(Session& s, Running& r, int durationMs, std::int64_t interv
 }
 
 bool set_view_size(Session& s, Running& r, int width, int height) {
-    testsupport::XRect top = s.x().geometry(r.topLevel()), v = view_rect(s, r);
+    Desk& desk = s.desk();
+    XRect top = desk.rect(r.topLevel()), v = desk.viewRect(r);
     if (v.width == width && v.height == height)
         return true;
     const std::uint32_t before = r.frames().count();
-    s.x().resize(r.topLevel(), width + (top.width - v.width), height + (top.height - v.height));
+    desk.resize(r.topLevel(), width + (top.width - v.width), height + (top.height - v.height));
     bool sized = testsupport::XDriver::waitUntil(
         [&] {
-            testsupport::XRect now = view_rect(s, r);
+            XRect now = desk.viewRect(r);
             return now.width == width && now.height == height;
         },
         std::chrono::seconds(5));
@@ -199,8 +189,7 @@ bool set_view_size(Session& s, Running& r, int width, int height) {
 }
 
 void place(Session& s, Running& r, int x, int y) {
-    XMoveWindow(s.x().display(), r.topLevel(), x, y);
-    XSync(s.x().display(), False);
+    s.desk().place(r.topLevel(), x, y);
 }
 
 } // namespace vbench

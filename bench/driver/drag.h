@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Input-driven frames: a left drag of XTest moves on a running cube (ours or
-// the bare one), with the frames it presented read from its frame log.
+// Input-driven frames: a left drag of real pointer moves (XTest, or a
+// Wayland virtual pointer) on a running cube (ours or the bare one), with the
+// frames it presented read from its frame log.
 #pragma once
 
 #include "session.h"
@@ -24,9 +25,9 @@ struct DragResult {
 DragResult drag(Session& s, Running& r, int moves, std::int64_t intervalNs);
 
 // Processor time per frame presented, of the program (all its threads) and
-// the X server together, while moves of 2 pixels, left and right in turn,
-// arrive every intervalNs for durationMs: a frame costs its paint, its swap
-// and the handling of the moves it shows, wherever that work is done.
+// the display server (X server or compositor) together, while moves of 2 pixels, left and right in
+// turn, arrive every intervalNs for durationMs: a frame costs its paint, its swap and the handling
+// of the moves it shows, wherever that work is done.
 struct FrameCost {
     double totalMs = 0, programMs = 0, serverMs = 0;
     double fps = 0; // frames presented per second while it was measured

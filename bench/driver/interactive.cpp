@@ -23,7 +23,7 @@ bool start_pair(Session& s, const Target& ours, const Target& bare, Pair& p) {
     p.bare = s.start(bare, false, 1);
     for (int i = 0; i < 2; ++i) {
         const char* problem = !p[i].waitFirstFrame(std::chrono::seconds(20)) ? "drew nothing"
-                              : !p[i].findWindows(s.x())                     ? "has no window"
+                              : !p[i].findWindows(s.desk())                  ? "has no window"
                                                                              : nullptr;
         if (problem) {
             std::fprintf(stderr, "bench: %s %s: %s\n", p[i].target().label.c_str(), problem,
@@ -75,8 +75,10 @@ std::string split_row(const std::string& size, const Costs& c) {
 
 void interactive_rows(Table& t, Session& s, const Target& ours, const Target& bare,
                       const InteractivePlan& plan, std::string& split) {
-    split = "\n| CPU per frame, ms (median) | ours: program | ours: X server | ours: fps | bare: "
-            "program | bare: X server | bare: fps |\n|---|---|---|---|---|---|---|\n";
+    const std::string server = s.desk().serverName();
+    split = "\n| CPU per frame, ms (median) | ours: program | ours: " + server +
+            " | ours: fps | bare: program | bare: " + server +
+            " | bare: fps |\n|---|---|---|---|---|---|---|\n";
     // A drag draws the cube in states the first frame did not: compile their
     // shaders into the cache first, in processes of their own, or the first
     // program to meet them would pay in time and in peak memory.
@@ -91,7 +93,12 @@ void interactive_rows(Table& t, Session& s, const Target& ours, const Target& ba
         t.missing("drag, memory and frame cost", ours.label + " or the bare cube did not start");
         return;
     }
-    testsupport::XRect start = s.x().geometry(p[0].view());
+    if (plan.viewSize && (!set_view_size(s, p[0], plan.viewSize->first, plan.viewSize->second) ||
+                          !set_view_size(s, p[1], plan.viewSize->first, plan.viewSize->second))) {
+        t.missing("drag, memory and frame cost", "the windows did not take the size");
+        return;
+    }
+    XRect start = s.desk().viewRect(p[0]);
 
     std::fprintf(stderr, "bench: drag, %d x %d moves each\n", plan.drags, plan.dragMoves);
     std::vector<double> fps[2], latency[2], render[2], between[2];

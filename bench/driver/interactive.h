@@ -6,7 +6,9 @@
 #include "session.h"
 #include "table.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace vbench {
 
@@ -17,6 +19,9 @@ struct InteractivePlan {
     std::int64_t frameInputIntervalNs = 500000; // 2000 moves a second
     int frameCostMs = 200;
     int frameCostRounds = 15;
+    // The view's size for the drag and the first frame cost; the one the
+    // program chose when unset.
+    std::optional<std::pair<int, int>> viewSize;
 };
 
 // split: a second table, where the processor time of a frame goes.

@@ -51,7 +51,7 @@ void sleep_ms(int ms) {
 }
 
 Running::Running(const Target& target, FrameLogFile& log, bool exitAtFirst,
-                 const std::string& preload, const std::string& stderrPath)
+                 const std::string& preload, const std::string& stderrPath, const Environment& env)
     : target_(target), log_(log), stderrPath_(stderrPath) {
     log.reset();
     std::vector<char*> args;
@@ -66,6 +66,8 @@ Running::Running(const Target& target, FrameLogFile& log, bool exitAtFirst,
         dup2(in, 0);
         dup2(err < 0 ? in : err, 1);
         dup2(err < 0 ? in : err, 2);
+        for (const auto& [name, value] : env)
+            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
         setenv("LD_PRELOAD", preload.c_str(), 1);
         setenv(kLogEnv, log.path().c_str(), 1);
         setenv(kExitEnv, exitAtFirst ? "1" : "0", 1);
@@ -80,8 +82,8 @@ Running::Running(const Target& target, FrameLogFile& log, bool exitAtFirst,
 Running::~Running() {
     if (pid_ <= 0 || reaped_)
         return;
-    if (x_ && top_) {
-        x_->close(top_);
+    if (desk_ && top_) {
+        desk_->close(top_);
         if (waitExit(std::chrono::seconds(5)))
             return;
     }
@@ -126,25 +128,9 @@ bool Running::waitExit(std::chrono::milliseconds limit) {
     return false;
 }
 
-bool Running::findWindows(testsupport::XDriver& x) {
-    x_ = &x;
-    auto top =
-        x.waitForWindow([&](::Window w) { return x.wmClass(w).first == target_.windowClass; },
-                        std::chrono::seconds(10));
-    if (!top)
-        return false;
-    top_ = *top;
-    // A program's view is the largest child of its frame; the bare program has none.
-    view_ = top_;
-    long area = 0;
-    for (::Window child : x.children(top_)) {
-        testsupport::XRect r = x.geometry(child);
-        if (long{r.width} * r.height > area) {
-            area = long{r.width} * r.height;
-            view_ = child;
-        }
-    }
-    return true;
+bool Running::findWindows(Desk& desk) {
+    desk_ = &desk;
+    return desk.findWindows(*this, top_, view_);
 }
 
 long Running::peakRssKb() const {

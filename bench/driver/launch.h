@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Starting a measured program with the frame-log library preloaded, and
-// finding its window on the display.
+// finding its window on the display system.
 #pragma once
 
+#include "desk.h"
 #include "frame_log.h"
-#include "xdriver.h"
 
 #include <chrono>
 #include <optional>
@@ -34,7 +34,7 @@ private:
 };
 
 // What to run: argv[0] is the executable; windowClass is the instance part of
-// its WM_CLASS, by which its top-level window is found.
+// its WM_CLASS, or its app_id, by which its top-level window is found.
 struct Target {
     std::string label;
     std::vector<std::string> argv;
@@ -45,8 +45,9 @@ struct Target {
 class Running {
 public:
     // exitAtFirst: the program ends itself at its first frame (start-up runs).
+    // env: set (or, without a value, unset) for the program.
     Running(const Target& target, FrameLogFile& log, bool exitAtFirst, const std::string& preload,
-            const std::string& stderrPath);
+            const std::string& stderrPath, const Environment& env);
     ~Running(); // closes the window, then kills what is left
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
@@ -58,11 +59,11 @@ public:
     bool waitFirstFrame(std::chrono::milliseconds limit);
     // Waits for the end; kills it after the limit. True if it ended by itself.
     bool waitExit(std::chrono::milliseconds limit);
-    // The top-level window and the view (its largest mapped child, or the
-    // top-level itself).
-    bool findWindows(testsupport::XDriver& x);
-    ::Window topLevel() const { return top_; }
-    ::Window view() const { return view_; }
+    // The top-level window and the view (on X11 its largest mapped child, or
+    // the top-level itself).
+    bool findWindows(Desk& desk);
+    WindowId topLevel() const { return top_; }
+    WindowId view() const { return view_; }
     long peakRssKb() const;        // VmHWM now
     std::string lastError() const; // last line the program wrote on stderr
 
@@ -72,8 +73,8 @@ private:
     std::string stderrPath_;
     pid_t pid_ = -1;
     bool reaped_ = false;
-    ::Window top_ = 0, view_ = 0;
-    testsupport::XDriver* x_ = nullptr;
+    WindowId top_ = 0, view_ = 0;
+    Desk* desk_ = nullptr;
 };
 
 // Sleeps until the monotonic clock reaches ns.

@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Runs every measurement against the bare program and prints the table:
-//   vbench [--runs N] [--drags N] [--calibrate]
+//   vbench [--runs N] [--drags N] [--calibrate] [--wayland | --wayland-only]
 // Start-up and memory at the first frame: N interleaved runs of each program,
 // its bare twin and the twin that also draws the menu titles (default 31).
 // Drag, memory after it and frame cost per window size: ours and the bare
 // cube side by side, in turns (N drags, 7).
 // --calibrate measures a second bare program in place of ours: the ratios
 // then show how far this machine's noise alone moves them.
+// --wayland adds the Wayland section (wayland_section.cpp) after the X11 one;
+// --wayland-only runs it alone.
 #include "interactive.h"
+#include "section.h"
 #include "session.h"
 #include "startup.h"
 #include "table.h"
+#include "wayland_section.h"
 
 #include <X11/Xlib.h>
 #include <sys/prctl.h>
@@ -24,31 +28,6 @@
 namespace {
 
 using namespace vbench;
-
-struct Format {
-    std::string configId, visualId, description;
-};
-
-// The configs the layer picks, from the pixel_format tool.
-std::map<std::string, Format> read_formats(const std::string& tool) {
-    std::map<std::string, Format> out;
-    FILE* p = popen(tool.c_str(), "r");
-    if (!p)
-        return out;
-    char line[512];
-    while (std::fgets(line, sizeof line, p)) {
-        char name[32], config[32], visual[32];
-        int used = 0;
-        if (std::sscanf(line, "%31s %31s %31s %n", name, config, visual, &used) == 3) {
-            std::string rest = line + used;
-            while (!rest.empty() && rest.back() == '\n')
-                rest.pop_back();
-            out[name] = {config, visual, rest};
-        }
-    }
-    pclose(p);
-    return out;
-}
 
 unsigned long visual_of(Display* dpy, ::Window w) {
     XWindowAttributes a{};
@@ -68,22 +47,14 @@ struct Size {
 
 // Starts a program once to learn its view's size and visual.
 bool probe(Session& s, const Target& t, Size& size, unsigned long& visual) {
-    auto r = s.start(t, false);
-    if (!r->waitFirstFrame(std::chrono::seconds(20)) || !r->findWindows(s.x())) {
-        std::fprintf(stderr, "bench: %s did not show its window: %s\n", t.label.c_str(),
-                     r->lastError().c_str());
+    ViewSize v;
+    if (!probe_view(s, t, v, [&](Running& r) {
+            visual = visual_of(s.x()->display(), static_cast<::Window>(r.view()));
+        }))
         return false;
-    }
-    testsupport::XRect v = s.x().geometry(r->view());
     size = {v.width, v.height};
-    visual = visual_of(s.x().display(), r->view());
     return true;
 }
-
-struct Options {
-    int runs = 31, drags = 7;
-    bool calibrate = false;
-};
 
 Options parse(int argc, char** argv) {
     Options o;
@@ -95,41 +66,12 @@ Options parse(int argc, char** argv) {
             o.drags = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--calibrate"))
             o.calibrate = true;
+        else if (!std::strcmp(argv[i], "--wayland"))
+            o.wayland = true;
+        else if (!std::strcmp(argv[i], "--wayland-only"))
+            o.wayland = o.waylandOnly = true;
     }
     return o;
-}
-
-// Ours against bare for the first frame, and against bare with the menu
-// titles for the complete window; the three interleaved.
-void startup_rows(Table& t, Session& s, const std::string& name, const Target* ours,
-                  const Target& bare, const Target& bareText, int runs,
-                  std::vector<StartupResult>& steps) {
-    if (!ours) {
-        t.missing("exec to first frame, " + name, "the program is not built yet");
-        return;
-    }
-    auto res = measure_startup(s, {*ours, bare, bareText}, runs, 2);
-    steps.insert(steps.end(), res.begin(), res.end());
-    for (const auto& r : res)
-        if (r.failed)
-            std::fprintf(stderr, "bench: %s: %d start-up runs failed: %s\n", r.label.c_str(),
-                         r.failed, r.lastError.c_str());
-    t.ratio("exec to first frame, " + name, res[0].ms, res[1].ms, "ms", 1.03);
-    t.ratio("exec to the complete window (frame and menu titles), " + name + " vs bare with text",
-            res[0].completeMs, res[2].completeMs, "ms", 1.03);
-    t.ratio("peak RSS at first frame, " + name, res[0].hwmKb, res[1].hwmKb, "kB", 1.05);
-}
-
-// The 1-minute load average: other work on the machine moves every ratio.
-std::string load_average() {
-    std::FILE* f = std::fopen("/proc/loadavg", "r");
-    double load = 0;
-    bool ok = f && std::fscanf(f, "%lf", &load) == 1;
-    if (f)
-        std::fclose(f);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f", load);
-    return ok ? buf : "?";
 }
 
 // framework_bench prints its rows in the table's format.
@@ -151,16 +93,9 @@ bool framework_rows(Table& t, const std::string& tool) {
     return pclose(p) == 0 && rows > 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    Options opt = parse(argc, argv);
-    // Moves are paced to a fraction of a millisecond: no timer slack.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    Paths paths{VBENCH_VANTRIC4, VBENCH_VANTRIC2,     VBENCH_BARE,     VBENCH_BARE_TEXT,
-                VBENCH_PRELOAD,  VBENCH_PIXEL_FORMAT, VBENCH_FRAMEWORK};
+int x11_section(const Options& opt, const Paths& paths) {
     const std::string loadStart = load_average();
-    Session s(paths);
+    Session s(paths, System::X11);
     if (!s.ok())
         return 1;
 
@@ -214,8 +149,8 @@ int main(int argc, char** argv) {
     Table t;
     std::fprintf(stderr, "bench: start-up, %d interleaved runs each\n", opt.runs);
     std::vector<StartupResult> steps;
-    startup_rows(t, s, "Vantric4", have4 ? &v4 : nullptr, bareCube, bareCubeText, opt.runs, steps);
-    startup_rows(t, s, "Vantric2", have2 ? &v2 : nullptr, bareTriangle, bareTriangleText, opt.runs,
+    startup_rows(t, s, "Vantric4", have4 ? &v4 : nullptr, bareCube, &bareCubeText, opt.runs, steps);
+    startup_rows(t, s, "Vantric2", have2 ? &v2 : nullptr, bareTriangle, &bareTriangleText, opt.runs,
                  steps);
     std::string split;
     if (have4) {
@@ -239,6 +174,29 @@ int main(int argc, char** argv) {
     t.print();
     std::printf("%s", split.c_str());
     if (!steps.empty())
-        print_steps(steps);
+        print_steps(steps, System::X11);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options opt = parse(argc, argv);
+    // Moves are paced to a fraction of a millisecond: no timer slack.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    Paths paths{VBENCH_VANTRIC4,   VBENCH_VANTRIC2,     VBENCH_BARE,           VBENCH_BARE_TEXT,
+                VBENCH_PRELOAD,    VBENCH_PIXEL_FORMAT, VBENCH_FRAMEWORK,      VBENCH_BARE_WL,
+                VBENCH_PRELOAD_WL, VBENCH_VPOINTER,     VBENCH_PIXEL_FORMAT_WL};
+    if (!opt.waylandOnly) {
+        if (int status = x11_section(opt, paths))
+            return status;
+    }
+    if (!opt.wayland)
+        return 0;
+#if VBENCH_WAYLAND
+    return wayland_section(opt, paths);
+#else
+    std::fprintf(stderr, "bench: built without the Wayland packages: no Wayland section\n");
+    return 1;
+#endif
 }

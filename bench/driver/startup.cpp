@@ -41,8 +41,25 @@ void run_once(Session& s, const Target& t, StartupResult* into) {
     }
 }
 
-const char* step_name(int step) {
-    static const char* const names[kStepCount] = {
+// Each library's names for its steps; null: not timed there.
+const char* step_name(System system, int step) {
+    static const char* const wayland[kStepCount] = {
+        "executable and libraries loaded",
+        "wl_display_connect",
+        "wl_egl_window_create",
+        nullptr,
+        "eglInitialize (loads the GL driver)",
+        "eglGetConfigAttrib",
+        "eglCreateContext",
+        "eglMakeCurrent",
+        nullptr,
+        nullptr,
+        "glClear",
+        nullptr,
+        "eglSwapBuffers",
+        "round trip after the first swap",
+    };
+    static const char* const x11[kStepCount] = {
         "executable and libraries loaded",
         "XOpenDisplay",
         "XCreateWindow",
@@ -55,8 +72,10 @@ const char* step_name(int step) {
         "XMapWindow",
         "glClear",
         "XftDrawStringUtf8 (menu titles)",
+        "glXSwapBuffers",
+        "XSync after the first frame",
     };
-    return names[step];
+    return (system == System::Wayland ? wayland : x11)[step];
 }
 
 } // namespace
@@ -82,7 +101,7 @@ std::vector<StartupResult> measure_startup(Session& s, const std::vector<Target>
     return out;
 }
 
-void print_steps(const std::vector<StartupResult>& results) {
+void print_steps(const std::vector<StartupResult>& results, System system) {
     std::printf("\n| start-up step: first call from-to (ms after exec); [time in all its calls, "
                 "calls]");
     for (const auto& r : results)
@@ -92,7 +111,9 @@ void print_steps(const std::vector<StartupResult>& results) {
         std::printf("|---");
     std::printf("|\n");
     for (int step = 0; step < kStepCount; ++step) {
-        std::printf("| %s", step_name(step));
+        if (!step_name(system, step))
+            continue;
+        std::printf("| %s", step_name(system, step));
         for (const auto& r : results) {
             if (r.stepEndMs[step].empty()) {
                 std::printf(" | -");
@@ -104,10 +125,15 @@ void print_steps(const std::vector<StartupResult>& results) {
         }
         std::printf(" |\n");
     }
-    std::printf("| first frame on the server");
+    std::printf(system == System::Wayland ? "| first frame taken by the compositor"
+                                          : "| first frame on the server");
     for (const auto& r : results)
         std::printf(" | %.1f", spread(r.ms).median);
-    std::printf(" |\n| window complete on the server");
+    std::printf(" |\n");
+    // Only the X11 library sees the menu titles drawn.
+    if (system == System::Wayland)
+        return;
+    std::printf("| window complete on the server");
     for (const auto& r : results) {
         Spread c = spread(r.completeMs);
         if (c.n == 0)

@@ -30,7 +30,8 @@ struct StartupResult {
 std::vector<StartupResult> measure_startup(Session& s, const std::vector<Target>& targets, int runs,
                                            int warmups);
 
-// Where the start-up time goes: a Markdown table of the steps, by target.
-void print_steps(const std::vector<StartupResult>& results);
+// Where the start-up time goes: a Markdown table of the steps the frame-log
+// library of `system` times, by target.
+void print_steps(const std::vector<StartupResult>& results, System system);
 
 } // namespace vbench

@@ -124,6 +124,11 @@ void add_paint_hook(PaintHook hook);
 // Called by EndPaint: what the paint drew has been handed to Xlib (not
 // flushed yet). Hooks may be added from static initialisers.
 void add_painted_hook(PaintHook hook);
+// Called by EndPaint before every painted hook, whenever either was added:
+// where the paint is shown only when it ends (a backend without a front
+// buffer), it is shown here, so that what a painted hook does after a frame
+// (the menu's fonts after the first) comes after the frame.
+void add_present_hook(PaintHook hook);
 
 // Height in pixels of the strip above the client area that the menu bar uses.
 // Changing it re-lays the client area and sends WM_SIZE. The strip is the

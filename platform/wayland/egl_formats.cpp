@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace plat::wl {
 
@@ -81,10 +82,15 @@ EglFormats::EglFormats(EGLDisplay display) {
         return;
     all.resize(static_cast<size_t>(n));
     std::erase_if(all, [&](EGLConfig c) { return !window_format(display, c); });
-    std::sort(all.begin(), all.end(), [&](EGLConfig a, EGLConfig b) {
-        return attrib(display, a, EGL_CONFIG_ID) < attrib(display, b, EGL_CONFIG_ID);
-    });
-    for (EGLConfig c : all) {
+    // Each id read once: a read costs about a microsecond, a sort's
+    // comparisons would make it a thousand reads before the first frame.
+    std::vector<std::pair<EGLint, EGLConfig>> byId;
+    byId.reserve(all.size());
+    for (EGLConfig c : all)
+        byId.emplace_back(attrib(display, c, EGL_CONFIG_ID), c);
+    std::sort(byId.begin(), byId.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [id, c] : byId) {
         gl::FormatRecord r = read_record(display, c);
         for (bool doubleBuffer : {true, false}) {
             r.doubleBuffer = doubleBuffer;

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Update regions and WM_PAINT: invalidations merge into one paint, nothing
 // invalid gives no paint, X exposure gives a paint, and the window's own DC.
+// EndPaint shows a paint before the hooks that follow a frame.
 #include "window_fixture.h"
 
 #include "xdriver.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace coretest {
 namespace {
@@ -21,6 +24,36 @@ protected:
         ASSERT_FALSE(GetUpdateRect(frame_, nullptr, FALSE));
     }
 };
+
+// EndPaint's hooks for one window, in the order they ran.
+HWND g_hooked = nullptr;
+std::vector<std::string> g_endPaintHooks;
+void note_present(HWND hwnd) {
+    if (hwnd == g_hooked)
+        g_endPaintHooks.push_back("present");
+}
+void note_painted(HWND hwnd) {
+    if (hwnd == g_hooked)
+        g_endPaintHooks.push_back("painted");
+}
+
+// A paint is shown (a present hook) before anything that must follow the
+// frame (a painted hook) runs, whichever was added first.
+TEST_F(Paint, EndPaintPresentsBeforeThePaintedHooks) {
+    static const bool added = [] {
+        plat::add_painted_hook(&note_painted);
+        plat::add_present_hook(&note_present);
+        return true;
+    }();
+    ASSERT_TRUE(added);
+    g_hooked = frame_;
+    g_endPaintHooks.clear();
+    PAINTSTRUCT ps;
+    ASSERT_TRUE(BeginPaint(frame_, &ps));
+    EXPECT_TRUE(EndPaint(frame_, &ps));
+    g_hooked = nullptr;
+    EXPECT_EQ(g_endPaintHooks, (std::vector<std::string>{"present", "painted"}));
+}
 
 TEST_F(Paint, ManyInvalidationsGiveOnePaint) {
     int before = Count(frame_, WM_PAINT);

@@ -36,6 +36,7 @@ public:
 
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; } // why it did not start, one line
+    pid_t pid() const { return pid_; }                  // the compositor's process
 
     // The environment of a client of this compositor: its runtime directory
     // and socket, and no X display to fall back to.

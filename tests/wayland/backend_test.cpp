@@ -2,7 +2,8 @@
 // The layer on the Wayland backend in this process, under headless sway: a
 // top-level window shows its class background, goes when hidden and comes
 // back when shown again (a new top-level to the compositor, told its app_id
-// again), without the compositor ending the connection. Capture is granted
+// again), without the compositor ending the connection. A first window of the
+// default size gets its share of the output. Capture is granted
 // only inside a press's implicit grab, the compositor's keyboard focus
 // activates windows, and a held key repeats while the layer waits.
 #include <gtest/gtest.h>
@@ -76,6 +77,35 @@ TEST(WaylandBackend, HiddenWindowShowsAgain) {
     }));
     EXPECT_TRUE(shows_face(sway, true));
 
+    DestroyWindow(w);
+    pump();
+    PlatformCloseDisplay();
+}
+
+// The layer's default size is its share of the screen; before any window
+// the output is the screen, so the first window is not made empty.
+TEST(WaylandBackend, FirstDefaultSizedWindowTakesItsShareOfTheOutput) {
+    Sway& sway = open_on_sway("WlDefaultSize");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hbrBackground = CreateSolidBrush(kFace);
+    wc.lpszClassName = "WlDefaultSize";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND w = CreateWindowEx(0, "WlDefaultSize", "default size", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr,
+                            nullptr);
+    ASSERT_NE(w, nullptr);
+    RECT r{};
+    GetWindowRect(w, &r);
+    // 640x480, the X11 default, fits in three quarters of sway's 1280x720 output.
+    EXPECT_EQ(r.right - r.left, 640);
+    EXPECT_EQ(r.bottom - r.top, 480);
+    ShowWindow(w, SW_SHOW);
+    EXPECT_TRUE(XDriver::waitUntil([&] {
+        pump();
+        std::vector<std::uint32_t> corner = sway.grab({639, 479, 1, 1});
+        return !corner.empty() && corner[0] == kFacePixel;
+    })) << "sway does not show the window's far corner";
     DestroyWindow(w);
     pump();
     PlatformCloseDisplay();

@@ -19,6 +19,7 @@ HandleTable<Brush, kTagBrush> g_brushes;
 
 constinit std::vector<PaintHook> g_paintHooks;
 constinit std::vector<PaintHook> g_paintedHooks;
+constinit std::vector<PaintHook> g_presentHooks;
 
 // System colours of the classic 3D look.
 COLORREF system_color(int index, bool* known) {
@@ -121,6 +122,10 @@ void add_paint_hook(PaintHook hook) {
 void add_painted_hook(PaintHook hook) {
     core::g_paintedHooks.push_back(hook);
 }
+
+void add_present_hook(PaintHook hook) {
+    core::g_presentHooks.push_back(hook);
+}
 } // namespace plat
 
 using namespace plat;
@@ -202,6 +207,8 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     }
     // No flush here: the loop's next look at the connection flushes, and a
     // flush of its own costs every paint a socket round.
+    for (PaintHook hook : g_presentHooks)
+        hook(hwnd);
     for (PaintHook hook : g_paintedHooks)
         hook(hwnd);
     return TRUE;

@@ -65,7 +65,7 @@ void watch_windows() {
     if (!added) {
         add_destroy_hook(&on_window_destroyed);
         add_paint_hook(&on_window_painting);
-        add_painted_hook(&on_window_painted);
+        add_present_hook(&on_window_painted);
         added = true;
     }
 }
