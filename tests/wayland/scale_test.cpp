@@ -320,11 +320,14 @@ TEST_F(WaylandScale, WindowMovedToAnOutputOfScale1FollowsIt) {
     ASSERT_TRUE(resize(x11.frame.width, x11.frame.height));
     // At scale 1 a device pixel is an output unit: the frame at the output's corner.
     auto there = [](XRect r) { return XRect{r.x + 960, r.y, r.width, r.height}; };
-    for (auto [r, expected, what] :
+    for (const auto& part :
          {std::tuple{x11.strip, &x11.stripPixels, "strip"}, {x11.view, &x11.viewPixels, "view"}}) {
+        const auto& [r, expected, what] = part;
         std::vector<std::uint32_t> shot;
-        EXPECT_TRUE(
-            XDriver::waitUntil([&] { return (shot = sway.grab(there(r), 1)) == *expected; }, 20s))
+        // Through the tuple: clang 14 lets no lambda name a structured binding.
+        EXPECT_TRUE(XDriver::waitUntil(
+            [&] { return (shot = sway.grab(there(std::get<0>(part)), 1)) == *std::get<1>(part); },
+            20s))
             << what << ": " << testsupport::difference(shot, *expected);
     }
     EXPECT_TRUE(end(program));
