@@ -21,8 +21,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -94,10 +96,15 @@ protected:
             p.driver().click(frame.x + c.fileX, p.menuBar().y + c.strip.height / 2);
             std::optional<XRect> popup;
             p.driver().waitFor([&] { return (popup = p.popup()).has_value(); });
-            if (popup) {
+            // Mapped comes before drawn: the picture once it shows its item.
+            if (popup && p.driver().waitFor([&] {
+                    c.popupPixels = p.x().grab(*popup);
+                    return std::adjacent_find(c.popupPixels.begin(), c.popupPixels.end(),
+                                              std::not_equal_to<>()) != c.popupPixels.end();
+                }))
                 c.popup = in_frame(*popup, frame);
-                c.popupPixels = p.x().grab(*popup);
-            }
+            else
+                c.popupPixels.clear();
             p.driver().tap("Escape");
         }
         p.x().close(p.frame());
