@@ -24,13 +24,14 @@
 #include <EGL/egl.h>
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace plat::wl {
 
 class EglFormats {
 public:
-    // Reads the configs of an initialised display; none if it has none.
+    // Lists the configs of an initialised display; none if it has none.
     explicit EglFormats(EGLDisplay display);
 
     int count() const { return static_cast<int>(records_.size()); }
@@ -45,8 +46,18 @@ public:
     int choose(const PIXELFORMATDESCRIPTOR& request) const;
 
 private:
-    std::vector<gl::FormatRecord> records_; // index - 1
-    std::vector<EGLConfig> configs_;        // index - 1
+    // The record with at least these gl::FormatFields read: an attribute is
+    // read when something first needs it, as the GLX side does, since each
+    // read costs about a microsecond and a display has hundreds.
+    const gl::FormatRecord& read(int index, unsigned fields) const;
+    // The formats of the configs eglChooseConfig gives for these attributes.
+    std::vector<int> matching(const std::vector<EGLint>& attribs, int doubleBuffer) const;
+
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    mutable std::vector<gl::FormatRecord> records_; // index - 1
+    mutable std::vector<unsigned> known_;           // index - 1: the fields read or known
+    std::vector<EGLConfig> configs_;                // index - 1
+    std::unordered_map<EGLConfig, int> slotOf_;     // a config's double-buffered index - 1
     bool software_ = false;
 };
 

@@ -116,7 +116,7 @@ void WaylandBackend::expose_popups() {
 
 void WaylandBackend::present_popups() {
     for (auto& [id, p] : popups_) {
-        if (p.damage.empty() || !p.popup->configured())
+        if ((p.damage.empty() && !p.popup->owed()) || !p.popup->configured())
             continue;
         p.popup->present(p.damage);
         p.damage.clear();

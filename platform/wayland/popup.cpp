@@ -105,4 +105,8 @@ bool Popup::present(const std::vector<RECT>& damage) {
     return !configured_ || dismissed_ || presenter_->present(*canvas_, damage);
 }
 
+bool Popup::owed() const {
+    return presenter_->owed();
+}
+
 } // namespace plat::wl

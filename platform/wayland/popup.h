@@ -72,6 +72,8 @@ public:
     // Before the configure nothing may be shown: the configure shows it
     // whole. False when no buffer could be made.
     bool present(const std::vector<RECT>& damage);
+    // A presentation waits for the compositor to release a buffer.
+    bool owed() const;
 
 private:
     struct Listeners;

@@ -133,10 +133,10 @@ struct Seat::Listeners {
         Seat* s = self(data);
         s->stop_repeat();
         if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
-            s->keymap_ = Keymap::from_fd(fd, size);
+            s->keymap_.receive(fd, size);
         } else {
             close(fd);
-            s->keymap_.reset();
+            s->keymap_.clear();
         }
     }
     static void key_enter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
@@ -169,8 +169,7 @@ struct Seat::Listeners {
                           uint32_t locked, uint32_t group) {
         Seat* s = self(data);
         s->modifiers_ = depressed | latched | locked;
-        if (s->keymap_)
-            s->keymap_->modifiers(depressed, latched, locked, group);
+        s->keymap_.modifiers(depressed, latched, locked, group);
     }
     static void repeat_info(void* data, wl_keyboard*, int32_t rate, int32_t delay) {
         Seat* s = self(data);
@@ -234,7 +233,7 @@ void Seat::drop_keyboard() {
         ? wl_keyboard_release(keyboard_)
         : wl_keyboard_destroy(keyboard_);
     keyboard_ = nullptr;
-    keymap_.reset();
+    keymap_.clear();
     modifiers_ = 0;
     stop_repeat();
     HWND lost = std::exchange(focusLost_, nullptr);
@@ -314,15 +313,16 @@ void Seat::emit_focus(InputEvent::Kind kind, HWND window) {
 }
 
 void Seat::key(std::uint32_t time, std::uint32_t code, bool press) {
-    if (!keymap_ || !keyboardIn_)
+    Keymap* keymap = keyboardIn_ ? keymap_.get() : nullptr;
+    if (!keymap)
         return;
     InputEvent r;
     r.kind = InputEvent::kKey;
     r.window = keyboardAt_.window;
     r.popup = keyboardAt_.popup;
     r.time = time;
-    r.key = keymap_->key(code, press);
-    if (press && repeatRate_ > 0 && keymap_->repeats(code)) {
+    r.key = keymap->key(code, press);
+    if (press && repeatRate_ > 0 && keymap->repeats(code)) {
         repeatCode_ = code;
         repeatTime_ = time + static_cast<std::uint32_t>(repeatDelay_);
         repeatAt_ = Clock::now() + std::chrono::milliseconds(repeatDelay_);
@@ -347,13 +347,17 @@ void Seat::finish_read() {
 void Seat::run_repeats() {
     const auto now = Clock::now();
     const auto interval = std::max(1, 1000 / std::max(1, repeatRate_));
-    while (repeatCode_ != kNoKey && keymap_ && keyboardIn_ && repeatAt_ <= now) {
+    // A repeat's press was read through the compiled keymap: nothing is compiled here.
+    while (repeatCode_ != kNoKey && keyboardIn_ && repeatAt_ <= now) {
+        Keymap* keymap = keymap_.get(); // a handler may have read a new one
+        if (!keymap)
+            break;
         InputEvent r;
         r.kind = InputEvent::kKey;
         r.window = keyboardAt_.window;
         r.popup = keyboardAt_.popup;
         r.time = repeatTime_;
-        r.key = keymap_->key(repeatCode_, true); // with the modifiers held now
+        r.key = keymap->key(repeatCode_, true); // with the modifiers held now
         repeatTime_ += static_cast<std::uint32_t>(interval);
         repeatAt_ += std::chrono::milliseconds(interval);
         sink_(r);

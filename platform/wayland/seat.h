@@ -10,6 +10,7 @@
 #pragma once
 
 #include "input.h"
+#include "pending_keymap.h"
 
 #include <chrono>
 #include <cstdint>
@@ -25,7 +26,6 @@ struct wl_surface;
 namespace plat::wl {
 
 class Display;
-class Keymap;
 
 class Seat {
 public:
@@ -125,7 +125,7 @@ private:
     std::uint32_t pressSerial_ = 0, enterSerial_ = 0;
 
     wl_keyboard* keyboard_ = nullptr;
-    std::unique_ptr<Keymap> keymap_;
+    PendingKeymap keymap_;
     bool keyboardIn_ = false;
     Target keyboardAt_;
     HWND focusLost_ = nullptr;    // left, not yet told

@@ -12,6 +12,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace plat::wl {
 
 struct ShmPresenter::Buffer {
@@ -74,20 +76,27 @@ int ShmPresenter::held() const {
 }
 
 void ShmPresenter::drop(Buffer* b) {
+    if (b == attached_)
+        attached_ = nullptr;
     buffers_.erase(std::find_if(buffers_.begin(), buffers_.end(),
                                 [b](const auto& o) { return o.get() == b; }));
 }
 
 ShmPresenter::Buffer* ShmPresenter::free_buffer(int width, int height) {
-    // Buffers of another size that the compositor no longer holds go now,
-    // the held ones when it releases them.
+    // Buffers of another size go before one of this size is made: all but
+    // the surface's picture, which the compositor may still read until a
+    // newer commit replaces it; a buffer a newer commit replaced is no
+    // surface's content, held or not. That one goes when it is released.
     std::erase_if(buffers_, [&](const auto& b) {
-        return !b->held && (b->width != width || b->height != height);
+        return b.get() != attached_ && (b->width != width || b->height != height);
     });
     for (auto& b : buffers_)
         if (!b->held && b->width == width && b->height == height)
             return b.get();
+    return buffers_.size() < kMaxBuffers ? make_buffer(width, height) : nullptr;
+}
 
+ShmPresenter::Buffer* ShmPresenter::make_buffer(int width, int height) {
     auto b = std::make_unique<Buffer>();
     b->owner = this;
     b->width = width;
@@ -108,8 +117,16 @@ ShmPresenter::Buffer* ShmPresenter::free_buffer(int width, int height) {
     return buffers_.back().get();
 }
 
-bool ShmPresenter::present(const canvas::Canvas& canvas, const std::vector<RECT>& damage) {
+bool ShmPresenter::present(const canvas::Canvas& canvas, const std::vector<RECT>& newDamage) {
+    std::vector<RECT> damage = std::move(owedDamage_);
+    owedDamage_.clear();
+    damage.insert(damage.end(), newDamage.begin(), newDamage.end());
     Buffer* b = free_buffer(canvas.width(), canvas.height());
+    owed_ = !b && buffers_.size() >= kMaxBuffers;
+    if (owed_) {
+        owedDamage_ = std::move(damage);
+        return true;
+    }
     if (!b || !b->image)
         return false;
     // The whole canvas, not the damage alone: a buffer the compositor held
@@ -138,6 +155,7 @@ bool ShmPresenter::present(const canvas::Canvas& canvas, const std::vector<RECT>
     for (const RECT& r : damage)
         add(r.left, r.top, r.right - r.left, r.bottom - r.top);
     b->held = true;
+    attached_ = b;
     wl_surface_commit(surface_);
     return true;
 }

@@ -158,7 +158,7 @@ void WaylandBackend::closed(HWND window) {
 void WaylandBackend::present(Surface& top) {
     if (!top.shown || !top.configured || !top.canvas)
         return;
-    if (top.presented && top.damage.empty())
+    if (top.presented && top.damage.empty() && !top.presenter->owed())
         return;
     if (!top.presented)
         top.damage.assign(1, RECT{0, 0, top.canvas->width(), top.canvas->height()});

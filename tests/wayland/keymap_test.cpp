@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include "keymap.h"
+#include "pending_keymap.h"
 #include "process.h"
 #include "sway.h"
 #include "x11_key_records.h"
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using keytest::Chord;
@@ -310,6 +312,56 @@ TEST(WaylandKeymap, KeymapsThatDoNotCompileGiveNone) {
     EXPECT_EQ(plat::wl::Keymap::from_fd(fd, static_cast<std::uint32_t>(broken.size() + 1)),
               nullptr);
     EXPECT_EQ(fcntl(fd, F_GETFD), -1) << "the descriptor is closed";
+}
+
+namespace {
+
+// A compositor's keymap descriptor: the text and its closing NUL in a memfd.
+int keymap_fd(const std::string& text) {
+    int fd = memfd_create("keymap_test", MFD_CLOEXEC);
+    if (fd >= 0 &&
+        write(fd, text.c_str(), text.size() + 1) != static_cast<ssize_t>(text.size() + 1))
+        close(std::exchange(fd, -1));
+    return fd;
+}
+
+} // namespace
+
+// The keymap sent at start-up is kept as its descriptor until a key needs it:
+// one replaced unused is closed, never compiled; the one used is compiled
+// once, with the modifiers reported before it was.
+TEST(WaylandKeymap, ReceivedKeymapsAreCompiledWhenFirstUsed) {
+    const std::string text =
+        "xkb_keymap { xkb_keycodes { minimum = 8; maximum = 9; <K1> = 9; }; "
+        "xkb_types { include \"complete\" }; xkb_compatibility { include \"complete\" }; "
+        "xkb_symbols { key <K1> { [ a, A ] }; }; };";
+    const auto size = static_cast<std::uint32_t>(text.size() + 1);
+    plat::wl::PendingKeymap pending;
+    int replaced = keymap_fd(text), used = keymap_fd(text);
+    ASSERT_GE(replaced, 0);
+    ASSERT_GE(used, 0);
+    pending.receive(replaced, size);
+    pending.receive(used, size);
+    EXPECT_EQ(fcntl(replaced, F_GETFD), -1) << "the replaced keymap's descriptor is closed";
+    EXPECT_NE(fcntl(used, F_GETFD), -1);
+    pending.modifiers(1, 0, 0, 0); // Shift
+    EXPECT_EQ(pending.compiled(), 0);
+
+    plat::wl::Keymap* map = pending.get();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(pending.compiled(), 1);
+    EXPECT_EQ(fcntl(used, F_GETFD), -1) << "the descriptor is closed once read";
+    EXPECT_EQ(map->key(1, true).text, "A") << "the modifiers reported before it was compiled";
+    EXPECT_EQ(pending.get(), map);
+    EXPECT_EQ(pending.compiled(), 1);
+
+    pending.clear();
+    EXPECT_EQ(pending.get(), nullptr);
+    const std::string broken = "xkb_keymap { xkb_symbols { key <AE01> { [ 1 ] }; };";
+    pending.receive(keymap_fd(broken), static_cast<std::uint32_t>(broken.size() + 1));
+    EXPECT_EQ(pending.get(), nullptr);
+    EXPECT_EQ(pending.get(), nullptr);
+    EXPECT_EQ(pending.compiled(), 2) << "a keymap that does not compile is tried once";
 }
 
 // Held keys repeat by the keymap's own flag: modifier and lock keys do not,

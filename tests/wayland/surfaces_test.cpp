@@ -298,6 +298,49 @@ TEST_F(WaylandSurfaces, PresenterSecondBufferKeepsEveryChange) {
     EXPECT_TRUE(dispatch_until(*display, [&] { return presenter.buffers() == 1; }));
 }
 
+// Two buffers at most, the window's memory twice: a presentation while the
+// compositor holds both is owed, and made with its damage once one is
+// released; a new size drops the old size's buffers but the one the surface
+// shows before its first is made.
+TEST_F(WaylandSurfaces, PresenterKeepsTwoBuffersAcrossAResize) {
+    TopLevel top(*display, {});
+    top.set_app_id("surfaces-two-buffers");
+    ASSERT_TRUE(dispatch_until(*display, [&] { return top.configured(); }));
+    ShmPresenter presenter(*display, top.surface());
+    Canvas canvas(200, 40);
+    canvas.fill({0, 0, 200, 40}, RGB(200, 0, 0));
+    ASSERT_TRUE(presenter.present(canvas, {}));
+    ASSERT_TRUE(presenter.present(canvas, {})); // nothing read in between: both held
+    ASSERT_EQ(presenter.held(), 2);
+    canvas.fill({0, 0, 100, 40}, RGB(0, 0, 200));
+    ASSERT_TRUE(presenter.present(canvas, {{0, 0, 100, 40}}));
+    EXPECT_EQ(presenter.buffers(), 2);
+    EXPECT_TRUE(presenter.owed());
+
+    Canvas wide(240, 60);
+    wide.fill({0, 0, 240, 60}, RGB(0, 200, 0));
+    ASSERT_TRUE(presenter.present(wide, {}));
+    EXPECT_FALSE(presenter.owed()) << "a new size does not wait for the old size's buffers";
+    EXPECT_EQ(presenter.buffers(), 2) << "the old picture and the new size's first buffer";
+    wide.fill({0, 0, 20, 20}, RGB(0, 0, 200));
+    ASSERT_TRUE(presenter.present(wide, {{0, 0, 20, 20}}));
+    EXPECT_EQ(presenter.buffers(), 2) << "the old size's last buffer went";
+    wide.fill({20, 20, 60, 60}, RGB(200, 200, 0));
+    ASSERT_TRUE(presenter.present(wide, {{20, 20, 60, 60}}));
+    EXPECT_EQ(presenter.buffers(), 2);
+    ASSERT_TRUE(presenter.owed());
+
+    // The owed presentation goes at the first present() after a release.
+    ASSERT_TRUE(dispatch_until(*display, [&] { return presenter.held() < 2; }));
+    ASSERT_TRUE(presenter.present(wide, {}));
+    EXPECT_FALSE(presenter.owed());
+    EXPECT_EQ(presenter.buffers(), 2);
+    std::vector<std::uint32_t> shown;
+    const auto expected = pixels(wide, {0, 0, 240, 60});
+    dispatch_until(*display, [&] { return (shown = sway.grab({0, 0, 240, 60})) == expected; });
+    EXPECT_TRUE(shown == expected) << "the window is not the canvas with its owed change";
+}
+
 // A compositor that dies is told to the handler once; the connection's
 // objects are freed after it without a fault.
 TEST(WaylandLostCompositor, ReachesTheHandlerOnce) {
