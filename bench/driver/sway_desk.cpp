@@ -2,7 +2,7 @@
 #include "sway_desk.h"
 
 #include "launch.h"
-#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
+#include "virtual_pointer.h"
 
 #include <wayland-client.h>
 
@@ -13,40 +13,6 @@ namespace vbench {
 namespace {
 
 constexpr std::uint32_t kLeftButton = 0x110; // BTN_LEFT
-
-struct Globals {
-    wl_seat* seat = nullptr;
-    wl_output* output = nullptr;
-    zwlr_virtual_pointer_manager_v1* manager = nullptr;
-    int width = 0, height = 0;
-};
-
-void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
-    auto* g = static_cast<Globals*>(data);
-    if (std::strcmp(interface, wl_seat_interface.name) == 0 && !g->seat)
-        g->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-    else if (std::strcmp(interface, wl_output_interface.name) == 0 && !g->output)
-        g->output =
-            static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 1));
-    else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
-        g->manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
-            wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
-}
-void global_remove(void*, wl_registry*, uint32_t) {}
-const wl_registry_listener kRegistry = {global, global_remove};
-
-void geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
-              const char*, int32_t) {}
-void mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
-    auto* g = static_cast<Globals*>(data);
-    if (flags & WL_OUTPUT_MODE_CURRENT) {
-        g->width = width;
-        g->height = height;
-    }
-}
-void done(void*, wl_output*) {}
-void scale(void*, wl_output*, int32_t) {}
-const wl_output_listener kOutput = {geometry, mode, done, scale, nullptr, nullptr};
 
 std::uint32_t ms_now() {
     return static_cast<std::uint32_t>(now_ns() / 1000000);
@@ -82,8 +48,7 @@ SwayDesk::SwayDesk(const std::string& vpointer, int width, int height) {
 }
 
 SwayDesk::~SwayDesk() {
-    if (pointer_)
-        zwlr_virtual_pointer_v1_destroy(pointer_);
+    pointer_.reset();
     if (display_)
         wl_display_disconnect(display_);
     driver_.reset();
@@ -98,20 +63,13 @@ bool SwayDesk::connectPointer() {
         error_ = "cannot connect to sway at " + socket;
         return false;
     }
-    // The proxies live as long as the connection; only the pointer is used after.
-    Globals g;
-    wl_registry* registry = wl_display_get_registry(display_);
-    wl_registry_add_listener(registry, &kRegistry, &g);
-    wl_display_roundtrip(display_);
-    if (!g.manager || !g.output || !g.seat) {
-        error_ = "sway offers no virtual pointer, output or seat";
+    pointer_ = std::make_unique<VirtualPointer>(display_);
+    if (!pointer_->ok()) {
+        error_ = "sway: " + pointer_->error();
         return false;
     }
-    wl_output_add_listener(g.output, &kOutput, &g);
-    wl_display_roundtrip(display_);
-    width_ = g.width;
-    height_ = g.height;
-    pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.manager, g.seat);
+    width_ = pointer_->width();
+    height_ = pointer_->height();
     return wl_display_roundtrip(display_) >= 0;
 }
 
@@ -161,9 +119,9 @@ void SwayDesk::place(WindowId top, int x, int y) {
 
 void SwayDesk::sendMove(int x, int y) {
     zwlr_virtual_pointer_v1_motion_absolute(
-        pointer_, ms_now(), static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
+        pointer_->pointer(), ms_now(), static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
         static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(height_));
-    zwlr_virtual_pointer_v1_frame(pointer_);
+    zwlr_virtual_pointer_v1_frame(pointer_->pointer());
 }
 
 void SwayDesk::moveTo(int x, int y) {
@@ -172,10 +130,10 @@ void SwayDesk::moveTo(int x, int y) {
 }
 
 void SwayDesk::button(bool press) {
-    zwlr_virtual_pointer_v1_button(pointer_, ms_now(), kLeftButton,
+    zwlr_virtual_pointer_v1_button(pointer_->pointer(), ms_now(), kLeftButton,
                                    press ? WL_POINTER_BUTTON_STATE_PRESSED
                                          : WL_POINTER_BUTTON_STATE_RELEASED);
-    zwlr_virtual_pointer_v1_frame(pointer_);
+    zwlr_virtual_pointer_v1_frame(pointer_->pointer());
     wl_display_roundtrip(display_);
 }
 

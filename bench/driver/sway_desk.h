@@ -14,7 +14,7 @@
 #include <memory>
 
 struct wl_display;
-struct zwlr_virtual_pointer_v1;
+class VirtualPointer;
 
 namespace vbench {
 
@@ -44,7 +44,7 @@ private:
     std::unique_ptr<testsupport::Sway> sway_;
     std::unique_ptr<testsupport::WaylandDriver> driver_;
     wl_display* display_ = nullptr;
-    zwlr_virtual_pointer_v1* pointer_ = nullptr;
+    std::unique_ptr<VirtualPointer> pointer_;
     int width_ = 0, height_ = 0; // the output's mode, the extent of the pointer's moves
     bool connectPointer();
     void sendMove(int x, int y);
