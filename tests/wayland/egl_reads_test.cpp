@@ -7,9 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "egl_formats.h"
-#include "keep_loaded.h"
 #include "program_request.h"
-#include "sway.h"
+#include "sway_egl.h"
 
 #include <EGL/eglext.h>
 #include <dlfcn.h>
@@ -33,41 +32,8 @@ extern "C" EGLBoolean eglGetConfigAttrib(EGLDisplay d, EGLConfig c, EGLint name,
     return next(d, c, name, value);
 }
 
-namespace {
-
 using plat::wl::EglFormats;
-
-struct Egl {
-    wl_display* wl = nullptr;
-    EGLDisplay display = EGL_NO_DISPLAY;
-    bool ok = false;
-
-    Egl() {
-        auto env = testsupport::StartSharedSway(VPOINTER)->clientEnv();
-        std::string socket = *env["XDG_RUNTIME_DIR"] + "/" + *env["WAYLAND_DISPLAY"];
-        if (!(wl = wl_display_connect(socket.c_str())))
-            return;
-        display = eglGetPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, wl, nullptr);
-        ok = display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr);
-        if (ok)
-            plat::keep_driver_loaded(); // as the backend's Egl does, for the leak checker
-    }
-    ~Egl() {
-        if (display != EGL_NO_DISPLAY)
-            eglTerminate(display);
-        if (wl)
-            wl_display_disconnect(wl);
-    }
-    Egl(const Egl&) = delete;
-    Egl& operator=(const Egl&) = delete;
-};
-
-const Egl& egl() {
-    static Egl e;
-    return e;
-}
-
-} // namespace
+using wltest::egl;
 
 // Reading every config whole took 13 reads a config (775 on llvmpipe); the
 // id of each config and the few the ranking comes to are all it needs.

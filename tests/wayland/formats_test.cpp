@@ -7,8 +7,7 @@
 
 #include "egl_formats.h"
 #include "gl/configs.h"
-#include "keep_loaded.h"
-#include "sway.h"
+#include "sway_egl.h"
 
 #include <EGL/eglext.h>
 #include <wayland-client.h>
@@ -26,37 +25,7 @@ EGLint attrib(EGLDisplay d, EGLConfig c, EGLint name) {
     return v;
 }
 
-// One connection and EGL display for the executable; EGL keeps a display
-// initialised until eglTerminate, so the tests share it.
-struct Egl {
-    wl_display* wl = nullptr;
-    EGLDisplay display = EGL_NO_DISPLAY;
-    bool ok = false;
-
-    Egl() {
-        auto env = testsupport::StartSharedSway(VPOINTER)->clientEnv();
-        std::string socket = *env["XDG_RUNTIME_DIR"] + "/" + *env["WAYLAND_DISPLAY"];
-        if (!(wl = wl_display_connect(socket.c_str())))
-            return;
-        display = eglGetPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, wl, nullptr);
-        ok = display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr);
-        if (ok)
-            plat::keep_driver_loaded(); // as the backend's Egl does, for the leak checker
-    }
-    ~Egl() {
-        if (display != EGL_NO_DISPLAY)
-            eglTerminate(display);
-        if (wl)
-            wl_display_disconnect(wl);
-    }
-    Egl(const Egl&) = delete;
-    Egl& operator=(const Egl&) = delete;
-};
-
-const Egl& egl() {
-    static Egl e;
-    return e;
-}
+using wltest::egl;
 
 class EglFormatsTest : public testing::Test {
 protected:
