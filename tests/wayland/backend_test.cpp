@@ -10,6 +10,7 @@
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include "platform/platform.h"
 #include "process.h"
+#include "pump.h"
 #include "sway.h"
 
 #include <cstdlib>
@@ -22,17 +23,13 @@ using testsupport::XDriver;
 constexpr COLORREF kFace = RGB(0x20, 0x90, 0xe0);
 constexpr std::uint32_t kFacePixel = 0x2090e0;
 
-void pump() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessage(&m);
-}
+using testsupport::Pump;
 
 // Pumps the layer until sway shows `pixel` at the window's corner (or no
 // longer does).
 bool shows_face(Sway& sway, bool face) {
     return XDriver::waitUntil([&] {
-        pump();
+        Pump();
         std::vector<std::uint32_t> px = sway.grab({5, 5, 1, 1});
         return !px.empty() && (px[0] == kFacePixel) == face;
     });
@@ -72,13 +69,13 @@ TEST(WaylandBackend, HiddenWindowShowsAgain) {
     EXPECT_FALSE(known()) << "sway still has the hidden window";
     ShowWindow(w, SW_SHOW);
     EXPECT_TRUE(XDriver::waitUntil([&] {
-        pump();
+        Pump();
         return known();
     }));
     EXPECT_TRUE(shows_face(sway, true));
 
     DestroyWindow(w);
-    pump();
+    Pump();
     PlatformCloseDisplay();
 }
 
@@ -102,12 +99,12 @@ TEST(WaylandBackend, FirstDefaultSizedWindowTakesItsShareOfTheOutput) {
     EXPECT_EQ(r.bottom - r.top, 480);
     ShowWindow(w, SW_SHOW);
     EXPECT_TRUE(XDriver::waitUntil([&] {
-        pump();
+        Pump();
         std::vector<std::uint32_t> corner = sway.grab({639, 479, 1, 1});
         return !corner.empty() && corner[0] == kFacePixel;
     })) << "sway does not show the window's far corner";
     DestroyWindow(w);
-    pump();
+    Pump();
     PlatformCloseDisplay();
 }
 
@@ -138,7 +135,7 @@ TEST(WaylandBackend, CaptureOnlyWhileAButtonIsHeldAndFocusActivates) {
     EXPECT_TRUE(shows_face(sway, true));
     // The compositor gives a new window the keyboard: it becomes active.
     EXPECT_TRUE(XDriver::waitUntil([&] {
-        pump();
+        Pump();
         return GetActiveWindow() == w && GetFocus() == w;
     }));
 
@@ -149,14 +146,14 @@ TEST(WaylandBackend, CaptureOnlyWhileAButtonIsHeldAndFocusActivates) {
 
     ASSERT_TRUE(sway.pointer({"move", "60", "45", "press", "left"}));
     ASSERT_TRUE(XDriver::waitUntil([&] {
-        pump();
+        Pump();
         return g_lastButton == WM_LBUTTONDOWN;
     }));
     SetCapture(w);
     EXPECT_EQ(GetCapture(), w) << "no capture while the button is held";
     ASSERT_TRUE(sway.pointer({"release", "left"}));
     ASSERT_TRUE(XDriver::waitUntil([&] {
-        pump();
+        Pump();
         return g_lastButton == WM_LBUTTONUP;
     }));
     EXPECT_TRUE(ReleaseCapture());
@@ -173,7 +170,7 @@ TEST(WaylandBackend, CaptureOnlyWhileAButtonIsHeldAndFocusActivates) {
     // By title: both windows are the program's app_id.
     auto focused_by_sway = [&](const char* title, HWND expected) {
         return XDriver::waitUntil([&] {
-            pump();
+            Pump();
             auto r = sway.message({std::string("[title=^") + title + "$]", "focus"});
             return r.exited && r.status == 0 && GetActiveWindow() == expected;
         });
@@ -182,12 +179,12 @@ TEST(WaylandBackend, CaptureOnlyWhileAButtonIsHeldAndFocusActivates) {
     EXPECT_TRUE(focused_by_sway("WlInputOther", other));
     DestroyWindow(other);
     EXPECT_TRUE(XDriver::waitUntil([&] {
-        pump();
+        Pump();
         return GetActiveWindow() == w;
     }));
 
     DestroyWindow(w);
-    pump();
+    Pump();
     PlatformCloseDisplay();
 }
 
@@ -206,12 +203,12 @@ TEST(WaylandBackend, HeldKeyRepeatsWhileTheLayerWaits) {
     HWND w = shown_window("WlRepeat", 0);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(XDriver::waitUntil([&] {
-        pump();
+        Pump();
         auto r = sway.message({"[title=^WlRepeat$]", "focus"});
         return r.exited && r.status == 0 && GetFocus() == w;
     }));
     ASSERT_TRUE(set("repeat_delay", "150") && set("repeat_rate", "40"));
-    pump();
+    Pump();
 
     testsupport::Child held({"wtype", "-P", "x", "-s", "700", "-p", "x"}, sway.clientEnv());
     int presses = 0, repeats = 0;
@@ -231,7 +228,7 @@ TEST(WaylandBackend, HeldKeyRepeatsWhileTheLayerWaits) {
     EXPECT_LE(repeats, 23);
 
     DestroyWindow(w);
-    pump();
+    Pump();
     PlatformCloseDisplay();
 }
 

@@ -7,6 +7,7 @@
 // After gtest: Xlib's macros (None, Bool) would break its headers.
 #include "picture_search.h"
 #include "platform/platform.h"
+#include "pump.h"
 #include "weston.h"
 #include "xdriver.h"
 
@@ -21,17 +22,13 @@ using testsupport::XDriver;
 constexpr COLORREF kFace = RGB(0x20, 0x90, 0xe0);
 constexpr std::uint32_t kFacePixel = 0x2090e0;
 
-void pump() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessage(&m);
-}
+using testsupport::Pump;
 
 // Pumps the layer, then whether weston shows a block of the face `width` x
 // `height`: its top-left corner and the picture.
 bool shows_face(Weston& weston, int width, int height, std::pair<int, int>* at, Picture* shot) {
     const Picture face(static_cast<size_t>(width) * static_cast<size_t>(height), kFacePixel);
-    pump();
+    Pump();
     *shot = weston.grab();
     auto found = testsupport::find(*shot, weston.width(), face, width);
     if (found)
@@ -81,7 +78,7 @@ TEST(WaylandDecoratedFrame, TitleBarAboveTheWindowFollowsItsSize) {
     })) << "the title bar did not follow the window to 260 x 150";
 
     DestroyWindow(w);
-    pump();
+    Pump();
     PlatformCloseDisplay();
 }
 

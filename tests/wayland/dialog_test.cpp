@@ -11,6 +11,7 @@
 #include "json.h"
 #include "picture_difference.h"
 #include "platform/platform.h"
+#include "pump.h"
 #include "sway.h"
 #include "xvfb.h"
 
@@ -62,11 +63,7 @@ INT_PTR AboutProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
     return TRUE;
 }
 
-void pump() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessage(&m);
-}
+using testsupport::Pump;
 
 bool registered() {
     static const bool done = [] {
@@ -132,7 +129,7 @@ Picture x11_picture(Kind kind, const std::string& display) {
         x.tap("Return");
     });
     DestroyWindow(frame);
-    pump();
+    Pump();
     return pic;
 }
 
@@ -173,7 +170,7 @@ protected:
         const std::uint32_t facePixel = std::uint32_t{GetRValue(face)} << 16 |
                                         std::uint32_t{GetGValue(face)} << 8 | GetBValue(face);
         ASSERT_TRUE(XDriver::waitUntil([&] {
-            pump();
+            Pump();
             std::vector<std::uint32_t> corner =
                 sway->grab({kFrameWidth - 5, kFrameHeight - 5, 1, 1});
             return corner.size() == 1 && corner[0] == facePixel && focused_title() == "main";
@@ -183,7 +180,7 @@ protected:
     void TearDown() override {
         if (frame)
             DestroyWindow(frame);
-        pump();
+        Pump();
         PlatformCloseDisplay();
     }
 
@@ -237,12 +234,12 @@ protected:
     // After the dialog: the keyboard is the owner's, which took nothing meanwhile.
     void expect_owner_back() {
         EXPECT_TRUE(XDriver::waitUntil([&] {
-            pump();
+            Pump();
             return GetFocus() == frame;
         })) << "the focus did not come back to the owner";
         EXPECT_TRUE(sway->keys({"-k", "y"}));
         EXPECT_TRUE(XDriver::waitUntil([&] {
-            pump();
+            Pump();
             return g_yKeys > 0;
         })) << "a key typed after the dialog did not reach the owner";
         EXPECT_TRUE(IsWindow(frame)) << "the close request reached the disabled owner";
@@ -337,12 +334,12 @@ TEST(WaylandRequests, ShowStatesAndADialogsFixedSize) {
         HWND w = CreateWindowEx(0, "WlDialog", "states", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
                                 nullptr, nullptr, nullptr, nullptr);
         ShowWindow(w, SW_SHOWMAXIMIZED);
-        pump();
+        Pump();
         ShowWindow(w, SW_SHOW); // keeps the state
         ShowWindow(w, SW_RESTORE);
         ShowWindow(w, SW_RESTORE); // restored already: nothing to ask
         ShowWindow(w, SW_MINIMIZE);
-        pump();
+        Pump();
         run_modal(Kind::Box, w, [&] {
             XDriver::waitUntil([&] {
                 testsupport::ChildResult r =
@@ -351,7 +348,7 @@ TEST(WaylandRequests, ShowStatesAndADialogsFixedSize) {
             });
         });
         DestroyWindow(w);
-        pump();
+        Pump();
         PlatformCloseDisplay();
     }
     std::fflush(stderr);

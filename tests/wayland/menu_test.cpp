@@ -12,6 +12,7 @@
 #include "internal.h"
 #include "picture_difference.h"
 #include "platform/platform.h"
+#include "pump.h"
 #include "sway.h"
 #include "ui/ui.h"
 #include "xvfb.h"
@@ -42,11 +43,7 @@ LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-void pump() {
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessage(&m);
-}
+using testsupport::Pump;
 
 std::uint32_t pixel(COLORREF c) {
     return std::uint32_t{GetRValue(c)} << 16 | std::uint32_t{GetGValue(c)} << 8 |
@@ -64,7 +61,7 @@ void tap(HWND frame, std::uint32_t keysym, unsigned scanCode) {
         r.key.scanCode = scanCode;
         plat::core::take_input(r, false);
     }
-    pump();
+    Pump();
 }
 
 bool registered() {
@@ -109,7 +106,7 @@ X11Popup x11_popup() {
         tap(frame, XK_F10, 68);
         std::vector<std::uint32_t> last;
         XDriver::waitUntil([&] {
-            pump();
+            Pump();
             for (::Window w : x.children(x.root())) {
                 XWindowAttributes a{};
                 if (XGetWindowAttributes(x.display(), w, &a) && a.override_redirect)
@@ -128,7 +125,7 @@ X11Popup x11_popup() {
         tap(frame, XK_Escape, 1);
         DestroyWindow(frame);
     }
-    pump();
+    Pump();
     PlatformCloseDisplay();
     unsetenv("DISPLAY");
     return popup;
@@ -157,7 +154,7 @@ protected:
         ASSERT_GT(bar, 0);
         // Keys go to the window with the focus: the user's click gives it.
         ASSERT_TRUE(XDriver::waitUntil([&] {
-            pump();
+            Pump();
             std::vector<std::uint32_t> face = sway->grab({100, 150, 1, 1});
             std::vector<std::uint32_t> strip = sway->grab({kWidth - 5, 2, 1, 1});
             return face.size() == 1 && face[0] == pixel(GetSysColor(COLOR_WINDOW)) &&
@@ -172,14 +169,14 @@ protected:
         const int before = g_clicks;
         return sway->pointer({"move", "100", "150", "press", "left", "release", "left", "park"}) &&
                XDriver::waitUntil([&] {
-                   pump();
+                   Pump();
                    return g_clicks > before;
                });
     }
     void TearDown() override {
         if (frame)
             DestroyWindow(frame);
-        pump();
+        Pump();
         PlatformCloseDisplay();
     }
 
@@ -209,7 +206,7 @@ protected:
     }
     bool shows(bool title, bool item) {
         return XDriver::waitUntil([&] {
-            pump();
+            Pump();
             Lit l = lit();
             return l.title == title && (l.item >= 0) == item;
         });
@@ -219,7 +216,7 @@ protected:
     bool popup_under(int title) {
         const LONG left = plat::ui::bar_titles(frame)[static_cast<size_t>(title)].rect.left;
         return XDriver::waitUntil([&] {
-            pump();
+            Pump();
             return lit() == Lit{true, static_cast<int>(left) + plat::ui::kPopupBorder};
         });
     }
@@ -237,7 +234,7 @@ TEST_F(WaylandMenu, PopupShowsWhatTheX11OneShows) {
     // The frame is at the origin of the output as of the X11 root.
     std::vector<std::uint32_t> shown;
     EXPECT_TRUE(XDriver::waitUntil([&] {
-        pump();
+        Pump();
         shown = sway->grab(x11->at);
         return shown == x11->pixels;
     })) << "popup: "
