@@ -23,26 +23,25 @@ bool WaylandBackend::resolve(wl_surface* target, Seat::Target* into) {
     return false;
 }
 
-HWND WaylandBackend::child_at(HWND parent, POINT at) const {
-    for (const auto& [hwnd, s] : surfaces_)
-        if (s.parent == parent && s.shown && !s.view && at.x >= s.x && at.y >= s.y &&
-            at.x < s.x + s.width && at.y < s.y + s.height)
-            return hwnd;
+const std::pair<const HWND, WaylandBackend::Surface>* WaylandBackend::child_at(HWND parent,
+                                                                               POINT at) const {
+    for (const auto& entry : surfaces_)
+        if (const Surface& s = entry.second; s.parent == parent && s.shown && !s.view &&
+                                             at.x >= s.x && at.y >= s.y && at.x < s.x + s.width &&
+                                             at.y < s.y + s.height)
+            return &entry;
     return nullptr;
 }
 
 void WaylandBackend::aim_at_child(InputEvent& record) const {
-    if (record.kind != InputEvent::kButton && record.kind != InputEvent::kMotion)
+    // A popup's record has no window: its items are the menu's to find.
+    if (!record.window ||
+        (record.kind != InputEvent::kButton && record.kind != InputEvent::kMotion))
         return;
-    while (record.window) {
-        POINT at{record.pointer.x, record.pointer.y};
-        HWND child = child_at(record.window, at);
-        auto it = child ? surfaces_.find(child) : surfaces_.end();
-        if (it == surfaces_.end())
-            return;
-        record.window = child;
-        record.pointer.x -= it->second.x;
-        record.pointer.y -= it->second.y;
+    while (const auto* child = child_at(record.window, {record.pointer.x, record.pointer.y})) {
+        record.window = child->first;
+        record.pointer.x -= child->second.x;
+        record.pointer.y -= child->second.y;
     }
 }
 

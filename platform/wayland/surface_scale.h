@@ -43,5 +43,9 @@ private:
 // The nearest size to `pixels` that a surface of this scale can have: a
 // whole number of surface units, at least one.
 int whole_units(int pixels, int scale);
+// The same in pixels: the surface's size in device pixels.
+inline int whole_pixels(int pixels, int scale) {
+    return whole_units(pixels, scale) * scale;
+}
 
 } // namespace plat::wl

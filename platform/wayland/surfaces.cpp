@@ -56,8 +56,7 @@ bool WaylandBackend::create_surface(HWND window, const SurfaceDescription& descr
     }
     make_top(window, s);
     const int width = s.width, height = s.height;
-    if (!size_canvas(s, whole_units(width, s.scale) * s.scale,
-                     whole_units(height, s.scale) * s.scale)) {
+    if (!size_canvas(s, whole_pixels(width, s.scale), whole_pixels(height, s.scale))) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
@@ -175,7 +174,7 @@ void WaylandBackend::place_surface(HWND window, const RECT& placed) {
     // The compositor is not asked: a floating window takes the size of its
     // next buffer, the canvas's, which is whole surface units.
     const int n = s->scale;
-    const int w = whole_units(width, n) * n, h = whole_units(height, n) * n;
+    const int w = whole_pixels(width, n), h = whole_pixels(height, n);
     if ((w != s->width || h != s->height) && !size_canvas(*s, w, h))
         return;
     if (s->width != width || s->height != height)
@@ -189,13 +188,17 @@ void WaylandBackend::tell_fixed_size(Surface& top) {
                             whole_units(top.fixedSize.cy, top.scale));
 }
 
-void WaylandBackend::tell_size(HWND window, const Surface& top) {
+InputEvent WaylandBackend::size_record(HWND window, const Surface& top) {
     InputEvent r;
     r.kind = InputEvent::kConfigure;
     r.window = window;
     r.width = top.width;
     r.height = top.height;
-    deferred_.push_back(r);
+    return r;
+}
+
+void WaylandBackend::tell_size(HWND window, const Surface& top) {
+    deferred_.push_back(size_record(window, top));
 }
 
 bool WaylandBackend::rescale(Surface& top) {

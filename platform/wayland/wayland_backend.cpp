@@ -123,12 +123,7 @@ void WaylandBackend::configured(HWND window, int width, int height) {
     const int w = width * s->scale, h = height * s->scale;
     if ((width > 0 && height > 0 && (w != s->width || h != s->height) && size_canvas(*s, w, h)) ||
         rescaled) {
-        InputEvent r;
-        r.kind = InputEvent::kConfigure;
-        r.window = window;
-        r.width = s->width;
-        r.height = s->height;
-        hand_on(r);
+        hand_on(size_record(window, *s));
     } else if (!first) {
         return;
     }

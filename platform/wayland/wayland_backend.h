@@ -118,7 +118,6 @@ public:
     // pointer record goes to the child under the point, in its
     // coordinates, as an X server picks the child window (input.cpp).
     void aim_at_child(InputEvent& record) const;
-    HWND child_at(HWND parent, POINT at) const; // a shown child without a view of its own
     // The seat's resolver (input.cpp).
     bool resolve(wl_surface* surface, Seat::Target* target);
     // SetCapture: only inside a press's implicit grab (input.cpp).
@@ -187,6 +186,10 @@ private:
     // The core's size for a top-level is not the one it asked: it hears the
     // canvas's at the next read, as a configure.
     void tell_size(HWND window, const Surface& top);
+    static InputEvent size_record(HWND window, const Surface& top); // the canvas's size
+    // A shown child without a view of its own under `at`; null if none.
+    const std::pair<const HWND, Surface>* child_at(HWND parent, POINT at) const;
+
     // A dialog's one size, in surface units, for the compositor.
     void tell_fixed_size(Surface& top);
     void closed(HWND window);
