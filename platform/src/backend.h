@@ -47,6 +47,9 @@ using GlContext = void*;
 
 struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0; // the window manager's frame around a window
+    // Asked for and not told in time: the window manager tells it once it
+    // frames the window (InputEvent::kFramed).
+    bool late = false;
 };
 
 // What a backend needs to make a window's surface.
@@ -101,7 +104,8 @@ public:
     // included); false, `frame` untouched, where that is not known.
     virtual bool frame_of(HWND window, RECT* frame) = 0;
     // The frame the window manager will give a window not yet shown, asked
-    // for and waited on a moment; zero where it does not say.
+    // for and waited on a moment; zero where it does not say, and late where
+    // it will say only after the wait.
     virtual FrameExtents frame_extents_before_mapping(HWND window) = 0;
 
     // --- surfaces: windows made, re-made, mapped, moved, destroyed; focus

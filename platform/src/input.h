@@ -51,6 +51,8 @@ struct InputEvent {
         kClose,     // the close box
         kFocusIn,   // a top-level window got the keyboard
         kFocusOut,
+        kFramed, // area: the widths (left, top, right, bottom) of the frame the window
+                 // manager put around a top-level window
         kButton,
         kMotion,
         kKey,

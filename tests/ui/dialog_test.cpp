@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 // Modal dialogs from templates: the About box of the program's resources runs
 // modally over its owner, ends by OK, Enter, Escape and the close box, shows
-// icon 128 in its icon control, and keeps the owner's events flowing while
-// the owner takes no input. Every run has a watchdog.
+// icon 128 in its icon control, keeps the owner's events flowing while the
+// owner takes no input, and hands the keys straight back to the owner.
+// Every run has a watchdog.
 #include "ui_fixture.h"
 
 #include "Resource.h"
 #include "internal.h"
 #include "ui/ui.h"
+#include "x11/x11.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <set>
 
@@ -76,6 +80,71 @@ INT_PTR RunAbout(Seen& seen, HWND owner, const Script& script) {
                           0);
 }
 
+// Counts the times the X focus falls back to the root window, as it does when
+// the window holding it goes: a window manager then picks a window itself,
+// whenever it gets to run, and may take the keys from the one we gave them to.
+class RootFocusWatch {
+public:
+    RootFocusWatch() : d_(XOpenDisplay(std::getenv("DISPLAY"))) {
+        if (!d_)
+            return;
+        XSelectInput(d_, DefaultRootWindow(d_), FocusChangeMask);
+        XSync(d_, False);
+    }
+    ~RootFocusWatch() {
+        if (d_)
+            XCloseDisplay(d_);
+    }
+    RootFocusWatch(const RootFocusWatch&) = delete;
+    RootFocusWatch& operator=(const RootFocusWatch&) = delete;
+    // Falls since the last call, up to what the layer has asked of the server.
+    int falls() {
+        XSync(plat::x11::display(), False);
+        XSync(d_, False);
+        int n = 0;
+        XEvent e;
+        while (XCheckTypedWindowEvent(d_, DefaultRootWindow(d_), FocusIn, &e))
+            n += e.xfocus.detail == NotifyInferior;
+        return n;
+    }
+
+private:
+    Display* d_;
+};
+
+// A window manager as the dialog sees one: it offers to tell frames before
+// mapping (_NET_REQUEST_FRAME_EXTENTS), but the test tells them when it likes.
+class PretendWm {
+public:
+    PretendWm() : d_(XOpenDisplay(std::getenv("DISPLAY"))) {
+        if (!d_)
+            return;
+        ::Window root = DefaultRootWindow(d_);
+        check_ = XCreateSimpleWindow(d_, root, -10, -10, 1, 1, 0, 0, 0);
+        XChangeProperty(d_, root, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&check_), 1);
+        Atom offered = atom("_NET_REQUEST_FRAME_EXTENTS");
+        XChangeProperty(d_, root, atom("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&offered), 1);
+        XSync(d_, False);
+    }
+    ~PretendWm() {
+        if (!d_)
+            return;
+        XDeleteProperty(d_, DefaultRootWindow(d_), atom("_NET_SUPPORTING_WM_CHECK"));
+        XDeleteProperty(d_, DefaultRootWindow(d_), atom("_NET_SUPPORTED"));
+        XDestroyWindow(d_, check_);
+        XCloseDisplay(d_);
+    }
+    PretendWm(const PretendWm&) = delete;
+    PretendWm& operator=(const PretendWm&) = delete;
+
+private:
+    Atom atom(const char* name) { return XInternAtom(d_, name, False); }
+    Display* d_;
+    ::Window check_ = 0;
+};
+
 POINT OkCentre(testsupport::XDriver& x, ::Window dlg, const Seen& s) {
     testsupport::XRect g = x.geometry(dlg);
     return {g.x + s.okX + s.okW / 2, g.y + s.okY + s.okH / 2};
@@ -103,11 +172,14 @@ TEST(Dialog, AboutBoxEndsByOkEnterEscapeAndTheCloseBox) {
          IDCANCEL},
     };
     Owner owner;
+    RootFocusWatch watch;
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         Seen seen;
+        watch.falls();
         INT_PTR result = RunAbout(
             seen, owner.hwnd(), [&](testsupport::XDriver& x, ::Window w) { way.act(x, w, seen); });
+        EXPECT_EQ(watch.falls(), 0) << "the keys go to the owner before the box goes";
         EXPECT_EQ(result, way.result);
         EXPECT_EQ(seen.commands, std::vector<int>{static_cast<int>(way.result)});
         EXPECT_EQ(seen.focusAtEnd, seen.ok) << "the focus starts on the default button";
@@ -117,6 +189,31 @@ TEST(Dialog, AboutBoxEndsByOkEnterEscapeAndTheCloseBox) {
         EXPECT_EQ(GetFocus(), owner.hwnd());
         Pump();
     }
+}
+
+// A busy window manager tells the box's frame only after the box is shown:
+// the box then moves so that its frame is centred on the owner after all.
+TEST(Dialog, FrameToldLateStillCentresTheBox) {
+    Owner owner(200, 150, 600, 400);
+    PretendWm wm;
+    Seen seen;
+    constexpr long kLeft = 4, kRight = 4, kTop = 30, kBottom = 4;
+    std::atomic<bool> centred{false};
+    RunAbout(seen, owner.hwnd(), [&](testsupport::XDriver& x, ::Window w) {
+        long extents[] = {kLeft, kRight, kTop, kBottom};
+        XChangeProperty(x.display(), w, XInternAtom(x.display(), "_NET_FRAME_EXTENTS", False),
+                        XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(extents),
+                        4);
+        XSync(x.display(), False);
+        centred = x.waitFor([&] {
+            testsupport::XRect g = x.geometry(w);
+            double cx = g.x - kLeft + (g.width + kLeft + kRight) / 2.0;
+            double cy = g.y - kTop + (g.height + kTop + kBottom) / 2.0;
+            return std::abs(cx - 500) <= 1 && std::abs(cy - 350) <= 1;
+        });
+        x.tap("Escape");
+    });
+    EXPECT_TRUE(centred) << "the frame centred on the owner's (500, 350)";
 }
 
 TEST(Dialog, TabKeepsTheFocusOnTheOnlyTabStop) {

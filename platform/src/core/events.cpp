@@ -219,6 +219,8 @@ void handle_input(const InputEvent& e) {
     case InputEvent::kFocusOut:
         on_focus(e);
         break;
+    case InputEvent::kFramed:
+        break; // the ui part's: a dialog placed before its frame was known
     case InputEvent::kButton:
         on_button(e.window, e.pointer, e.time);
         break;

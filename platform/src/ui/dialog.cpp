@@ -7,8 +7,10 @@
 // GetMessage like any message loop, so X events keep flowing (the owner
 // repaints, pings are answered) while the disabled owner gets no input. The
 // loop ends when EndDialog was called, the dialog is gone or WM_QUIT arrives
-// (which is posted again for the outer loop). Then the owner is enabled before
-// the dialog is destroyed, and the focus goes back where it was.
+// (which is posted again for the outer loop). Then the owner is enabled and
+// the focus goes back where it was, both before the dialog is destroyed. A
+// dialog shown before the window manager told its frame is placed again when
+// it does.
 //
 // Default handling when the dialog procedure does not take a message:
 // WM_COMMAND IDOK or IDCANCEL ends the dialog with that id; the close box
@@ -139,13 +141,15 @@ bool default_button_rect(HWND dialog, RECT* out) {
 
 // After the controls exist, so that a dialog larger than the screen can keep
 // its default button on it.
-void place(HWND dialog, HWND owner, int width, int height) {
-    set_dialog_properties(dialog, 0, 0, width, height); // the frame the WM gives depends on them
+void place(HWND dialog, HWND owner, const FrameExtents& extents) {
+    RECT client{};
+    GetClientRect(dialog, &client);
     RECT keep{};
     bool hasDefault = default_button_rect(dialog, &keep);
-    POINT at = dialog_position(dialog, owner, width, height, hasDefault ? &keep : nullptr);
-    MoveWindow(dialog, at.x, at.y, width, height, FALSE);
-    set_dialog_properties(dialog, at.x, at.y, width, height);
+    POINT at =
+        dialog_position(owner, client.right, client.bottom, hasDefault ? &keep : nullptr, extents);
+    MoveWindow(dialog, at.x, at.y, client.right, client.bottom, FALSE);
+    set_dialog_properties(dialog, at.x, at.y, client.right, client.bottom);
 }
 
 bool create_controls(HWND dialog, const res::Dialog& t, const Font& f, HINSTANCE instance) {
@@ -213,6 +217,17 @@ const Font& font_for(HWND control) {
     return s && s->font ? *s->font : default_dialog_font();
 }
 
+bool dialog_input(const InputEvent& e) {
+    DialogState* s = e.kind == InputEvent::kFramed ? dialog_state(e.window) : nullptr;
+    if (!s || !s->placeWhenFramed)
+        return false;
+    s->placeWhenFramed = false;
+    place(e.window, s->owner,
+          {static_cast<int>(e.area.left), static_cast<int>(e.area.right),
+           static_cast<int>(e.area.top), static_cast<int>(e.area.bottom)});
+    return true;
+}
+
 void forget_dialog(HWND hwnd) {
     state().dialogs.erase(hwnd);
 }
@@ -265,7 +280,11 @@ INT_PTR run_dialog(const res::Dialog& t, HWND owner, DLGPROC proc, LPARAM param)
         SetLastError(error);
         return -1;
     }
-    place(dialog, owner, width, height);
+    set_dialog_properties(dialog, 0, 0, width, height); // the frame the WM gives depends on them
+    FrameExtents extents = session().backend->frame_extents_before_mapping(dialog);
+    place(dialog, owner, extents);
+    state->owner = owner;
+    state->placeWhenFramed = extents.late;
     HWND focus = initial_focus(dialog);
     if (SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), param) && focus &&
         IsWindow(focus))
@@ -282,12 +301,16 @@ INT_PTR run_dialog(const res::Dialog& t, HWND owner, DLGPROC proc, LPARAM param)
     }
     if (disabledOwner && IsWindow(owner))
         EnableWindow(owner, TRUE);
-    if (IsWindow(dialog))
-        DestroyWindow(dialog);
+    // The keys go back before the dialog goes. A dialog destroyed with the
+    // keys leaves the X focus to fall back to its parent, and a window
+    // manager then picks a window itself, as late as it runs: it may take
+    // the keys from the owner again after the user has typed into it.
     if (focusBefore && IsWindow(focusBefore) && IsWindowEnabled(focusBefore))
         SetFocus(focusBefore);
     else if (owner && IsWindow(owner))
         SetFocus(owner);
+    if (IsWindow(dialog))
+        DestroyWindow(dialog);
     return state->result;
 }
 

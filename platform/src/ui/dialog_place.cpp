@@ -35,13 +35,12 @@ POINT place_frame(const RECT& around, SIZE frame, const RECT& area, const RECT* 
                        keep != nullptr)};
 }
 
-POINT dialog_position(HWND dialog, HWND owner, int width, int height, const RECT* keep) {
+POINT dialog_position(HWND owner, int width, int height, const RECT* keep, const FrameExtents& e) {
     Backend& backend = *session().backend;
     RECT area = backend.work_area();
     RECT around = area;
     if (owner)
         backend.frame_of(owner, &around);
-    FrameExtents e = backend.frame_extents_before_mapping(dialog);
     RECT keepInFrame{};
     if (keep)
         keepInFrame = {keep->left + e.left, keep->top + e.top, keep->right + e.left,

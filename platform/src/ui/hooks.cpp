@@ -21,10 +21,14 @@ bool on_defproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* resu
            icon_defproc(hwnd, msg, wParam, lParam, result);
 }
 
+bool on_input(const InputEvent& e) {
+    return menu_input(e) || dialog_input(e);
+}
+
 bool register_hooks() {
     add_destroy_hook(&on_destroy);
     add_defproc_hook(&on_defproc);
-    add_input_hook(&menu_input);
+    add_input_hook(&on_input);
     add_painted_hook(&menu_painted);
     return true;
 }

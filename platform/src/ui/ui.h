@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+namespace plat {
+struct FrameExtents; // backend.h
+}
+
 namespace plat::ui {
 
 // --- fonts and text (font.cpp, text.cpp) ---
@@ -68,9 +72,11 @@ std::vector<std::string> wrap_text(const Font& f, std::string_view text, int max
 // as `keep` (a part of the frame, in frame coordinates: the default button)
 // needs to be inside it. Pure, for the tests.
 POINT place_frame(const RECT& around, SIZE frame, const RECT& area, const RECT* keep);
-// Where the unmapped dialog's client area goes so that its frame is centred on
-// the owner's (on the work area without an owner); `keep` in client coordinates.
-POINT dialog_position(HWND dialog, HWND owner, int width, int height, const RECT* keep);
+// Where the dialog's client area goes so that its frame, of `extents`, is
+// centred on the owner's (on the work area without an owner); `keep` in
+// client coordinates.
+POINT dialog_position(HWND owner, int width, int height, const RECT* keep,
+                      const FrameExtents& extents);
 
 // --- drawing ---
 
@@ -119,11 +125,16 @@ struct DialogState {
     const Font* font = nullptr;
     bool ended = false;
     INT_PTR result = IDCANCEL;
-    HWND lastFocus = nullptr; // the control to give the focus back to
-    bool shiftDown = false;   // for Shift+Tab, followed through the key messages
+    HWND lastFocus = nullptr;     // the control to give the focus back to
+    bool shiftDown = false;       // for Shift+Tab, followed through the key messages
+    HWND owner = nullptr;         // what it is centred on
+    bool placeWhenFramed = false; // the window manager told its frame too late
 };
 DialogState* dialog_state(HWND dialog); // null when hwnd is not a running dialog
 const Font& font_for(HWND control);     // its dialog's font, or the default one
+// The input hook's part for dialogs: a dialog shown before the window manager
+// told its frame is placed again once it does; true = taken.
+bool dialog_input(const InputEvent& event);
 
 // Runs a dialog built from a parsed template: creates it and its controls,
 // sends WM_INITDIALOG, disables the owner, shows the dialog centred on the

@@ -156,5 +156,7 @@ public:
 Connection& connection();
 // The same without the check, or null (Xlib's handlers, a test's driver thread).
 Connection* connection_if_open();
+// A window's _NET_FRAME_EXTENTS; false, `out` untouched, where it has none.
+bool read_frame_extents(::Window win, FrameExtents* out);
 
 } // namespace plat::x11

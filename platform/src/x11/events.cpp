@@ -125,6 +125,18 @@ std::optional<InputEvent> on_focus(const XFocusChangeEvent& e) {
     return record(e.type == FocusIn ? InputEvent::kFocusIn : InputEvent::kFocusOut, e.window);
 }
 
+std::optional<InputEvent> on_property(const XPropertyEvent& e) {
+    FrameExtents f;
+    if (e.atom != atoms()._NET_FRAME_EXTENTS || e.state != PropertyNewValue ||
+        !read_frame_extents(e.window, &f))
+        return std::nullopt;
+    InputEvent r = record(InputEvent::kFramed, e.window);
+    if (!r.window)
+        return std::nullopt;
+    r.area = {f.left, f.top, f.right, f.bottom};
+    return r;
+}
+
 std::optional<InputEvent> on_client_message(const XClientMessageEvent& e) {
     if (e.message_type != atoms().WM_PROTOCOLS || e.format != 32)
         return std::nullopt;
@@ -167,6 +179,8 @@ std::optional<InputEvent> translate(XEvent& e) {
     case FocusIn:
     case FocusOut:
         return on_focus(e.xfocus);
+    case PropertyNotify:
+        return on_property(e.xproperty);
     case ClientMessage:
         return on_client_message(e.xclient);
     case MappingNotify:

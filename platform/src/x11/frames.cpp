@@ -36,15 +36,6 @@ std::vector<long> cardinals(::Window win, Atom property, Atom type) {
     return out;
 }
 
-bool read_extents(::Window win, FrameExtents* out) {
-    std::vector<long> e = cardinals(win, x11::atoms()._NET_FRAME_EXTENTS, XA_CARDINAL);
-    if (e.size() != 4)
-        return false;
-    *out = {static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]),
-            static_cast<int>(e[3])};
-    return true;
-}
-
 bool wm_supports(Atom hint) {
     ::Window root = RootWindow(display(), screen());
     if (cardinals(root, x11::atoms()._NET_SUPPORTING_WM_CHECK, XA_WINDOW).size() != 1)
@@ -56,7 +47,7 @@ bool wm_supports(Atom hint) {
 
 // Asks the window manager what frame it will give the unmapped window, and
 // waits a moment for the answer; a window manager that does not answer in
-// time leaves the frame unknown.
+// time (a busy one) leaves the frame unknown until it does.
 FrameExtents extents_before_mapping(::Window win) {
     FrameExtents e;
     if (!wm_supports(x11::atoms()._NET_REQUEST_FRAME_EXTENTS))
@@ -79,7 +70,7 @@ FrameExtents extents_before_mapping(::Window win) {
     for (;;) {
         XEvent ev;
         while (XCheckTypedWindowEvent(d, win, PropertyNotify, &ev))
-            if (ev.xproperty.atom == extents && read_extents(win, &e))
+            if (ev.xproperty.atom == extents && read_frame_extents(win, &e))
                 return e;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             until - std::chrono::steady_clock::now());
@@ -90,7 +81,7 @@ FrameExtents extents_before_mapping(::Window win) {
             break;
         XEventsQueued(d, QueuedAfterReading);
     }
-    read_extents(win, &e);
+    e.late = !read_frame_extents(win, &e);
     return e;
 }
 
@@ -110,6 +101,15 @@ RECT screen_work_area() {
 
 } // namespace
 
+bool read_frame_extents(::Window win, FrameExtents* out) {
+    std::vector<long> e = cardinals(win, x11::atoms()._NET_FRAME_EXTENTS, XA_CARDINAL);
+    if (e.size() != 4)
+        return false;
+    *out = {static_cast<int>(e[0]), static_cast<int>(e[1]), static_cast<int>(e[2]),
+            static_cast<int>(e[3])};
+    return true;
+}
+
 RECT Connection::work_area() {
     return screen_work_area();
 }
@@ -128,7 +128,7 @@ bool Connection::frame_of(HWND window, RECT* frame) {
         trap.finish() != 0)
         return false;
     FrameExtents e;
-    read_extents(win, &e);
+    read_frame_extents(win, &e);
     *frame = {x - e.left, y - e.top, x + a.width + e.right, y + a.height + e.bottom};
     return true;
 }
