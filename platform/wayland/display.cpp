@@ -173,7 +173,7 @@ std::unique_ptr<Display> Display::connect(const char* name, std::string* why) {
     }
     // Here, before any window: libdecor's round trips run no listener of a window.
     if (!d->decorations_)
-        d->clientDecorations_ = ClientDecorations::open(display);
+        d->open_client_decorations();
     if (d->lost_ || wl_display_get_error(display) != 0) {
         *why = "the Wayland compositor closed the connection";
         return nullptr;
@@ -182,6 +182,14 @@ std::unique_ptr<Display> Display::connect(const char* name, std::string* why) {
 }
 
 Display::Display(wl_display* display) : display_(display) {}
+
+ClientDecorations* Display::open_client_decorations() {
+    if (!clientDecorationsTried_) {
+        clientDecorationsTried_ = true;
+        clientDecorations_ = ClientDecorations::open(display_);
+    }
+    return clientDecorations_.get();
+}
 
 Display::~Display() {
     // Every proxy before the connection; a lost connection frees them alike.

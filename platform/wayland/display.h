@@ -55,8 +55,14 @@ public:
     }
     zxdg_decoration_manager_v1* decorations() const { return decorations_; } // null: client-side
     // Where the compositor draws no decorations: libdecor's, made at
-    // connect; null where it does, or where libdecor could not start.
+    // connect where there is no decoration manager, else by
+    // open_client_decorations; null before that, or where libdecor could not start.
     ClientDecorations* client_decorations() const { return clientDecorations_.get(); }
+    // libdecor's, for a compositor that answers a top-level's decoration with
+    // client side: made at the first call, with round trips, so never from a
+    // listener. Tried once; null when libdecor could not start.
+    ClientDecorations* open_client_decorations();
+    bool client_decorations_tried() const { return clientDecorationsTried_; }
     wp_viewporter* viewporter() const { return viewporter_; }     // null: not offered
     xdg_activation_v1* activation() const { return activation_; } // null: not offered
     // The largest scale of the outputs (1 before any is known): what the
@@ -115,6 +121,7 @@ private:
     std::function<void(std::uint32_t)> onSeatCaps_;
     zxdg_decoration_manager_v1* decorations_ = nullptr;
     std::unique_ptr<ClientDecorations> clientDecorations_;
+    bool clientDecorationsTried_ = false;
     wp_viewporter* viewporter_ = nullptr;
     xdg_activation_v1* activation_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;

@@ -15,6 +15,8 @@ struct TopLevel::Listeners {
     // surface's, which closes it and is acknowledged.
     static void surface_configure(void* data, xdg_surface* surface, uint32_t serial) {
         auto* t = static_cast<TopLevel*>(data);
+        if (t->wantsFrame_)
+            return; // this role goes: the window is made again, as libdecor's frame
         xdg_surface_ack_configure(surface, serial);
         t->configured_ = true;
         if (t->handlers_.configure)
@@ -32,9 +34,12 @@ struct TopLevel::Listeners {
     }
     static void bounds(void*, xdg_toplevel*, int32_t, int32_t) {}
     static void capabilities(void*, xdg_toplevel*, wl_array*) {}
+    // Comes before the configure it belongs to, which it may void.
     static void decoration(void* data, zxdg_toplevel_decoration_v1*, uint32_t mode) {
-        static_cast<TopLevel*>(data)->serverDecorated_ =
-            mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
+        auto* t = static_cast<TopLevel*>(data);
+        t->serverDecorated_ = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE;
+        if (mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE && t->libdecorUntried_)
+            t->wantsFrame_ = true;
     }
 
     // libdecor's frame: one call per configure sequence, with the window's
@@ -76,7 +81,8 @@ struct TopLevel::Listeners {
     static inline libdecor_frame_interface frameInterface = frame_interface();
 };
 
-TopLevel::TopLevel(Display& display, Handlers handlers) : handlers_(std::move(handlers)) {
+TopLevel::TopLevel(Display& display, Handlers handlers)
+    : handlers_(std::move(handlers)), libdecorUntried_(!display.client_decorations_tried()) {
     surface_ = wl_compositor_create_surface(display.compositor());
     if (display.client_decorations())
         decorate(display);

@@ -5,7 +5,9 @@
 // asks of the window (a size, to close). Decorations are the compositor's
 // where it offers them, else libdecor's (the display's client_decorations()):
 // a title bar and borders in sub-surfaces around the surface, which stays the
-// content alone.
+// content alone. A compositor that offers them may still answer that the
+// client draws them: that top-level is then made again as libdecor's frame
+// (wants_frame()).
 // The surface is mapped by its first commit with a buffer, after the first
 // configure (configured()).
 #pragma once
@@ -46,6 +48,10 @@ public:
     bool configured() const { return configured_; }
     // Whether the compositor draws the frame (it said so in the decoration's configure).
     bool server_decorated() const { return serverDecorated_; }
+    // The compositor answered that the client draws the frame, and libdecor
+    // was not tried yet: this top-level acknowledges no more configures and
+    // waits to be replaced by one made after Display::open_client_decorations.
+    bool wants_frame() const { return wantsFrame_; }
     // libdecor's frame when libdecor draws the decorations, else null. Its
     // buttons act through libdecor's calls on it (close, maximise), which
     // the tests make too: weston has no input to press them with.
@@ -86,6 +92,8 @@ private:
     int pendingWidth_ = 0, pendingHeight_ = 0; // of the configure under way
     int contentWidth_ = 0, contentHeight_ = 0; // libdecor's frame is drawn around this
     bool configured_ = false, serverDecorated_ = false;
+    const bool libdecorUntried_; // when it was made
+    bool wantsFrame_ = false;
 };
 
 } // namespace plat::wl

@@ -6,6 +6,7 @@
 
 #include "session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -82,9 +83,23 @@ void WaylandBackend::read_events(bool allInput) {
     for (const InputEvent& r : deferred)
         hand_on(r);
     display_->dispatch();
+    redecorate();
     seat_->finish_read();
     expose_popups();
     readingAll_ = false;
+}
+
+void WaylandBackend::redecorate() {
+    const auto wants = [](const auto& entry) {
+        return entry.second.top && entry.second.top->wants_frame();
+    };
+    if (std::none_of(surfaces_.begin(), surfaces_.end(), wants))
+        return;
+    // Where libdecor cannot start, the windows are made again plain, and stay so.
+    display_->open_client_decorations();
+    for (auto& entry : surfaces_)
+        if (wants(entry))
+            make_top(entry.first, entry.second);
 }
 
 HWND WaylandBackend::window_at(wl_surface* target, POINT* offset) {

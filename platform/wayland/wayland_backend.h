@@ -190,6 +190,9 @@ private:
     // A shown child without a view of its own under `at`; null if none.
     const std::pair<const HWND, Surface>* child_at(HWND parent, POINT at) const;
 
+    // Top-levels whose compositor answered that we draw their frame: made
+    // again as libdecor's (TopLevel::wants_frame), outside the listeners.
+    void redecorate();
     // A dialog's one size, in surface units, for the compositor.
     void tell_fixed_size(Surface& top);
     void closed(HWND window);

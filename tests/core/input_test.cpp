@@ -116,6 +116,99 @@ TEST_F(Input, ConsecutiveMovesMergeIntoTheNewest) {
               "WM_LBUTTONUP(105,100)");
 }
 
+// The queue's order and its one merge, a move replacing the move of the same
+// window queued right before it, whether the input comes a record at a time
+// (an unfiltered pump, held input waiting behind queued input) or all at
+// once (a fetch with a window filter or a message range queues everything
+// pending before it looks).
+TEST_F(Input, QueueKeepsOrderAndMergesOnlyAdjacentMovesOfOneWindow) {
+    enum Kind { kMove, kPress, kRelease, kKey, kPost };
+    struct Step {
+        Kind kind;
+        bool right = false; // kMove: over right_, else left_
+        int x = 0, y = 0;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Step> steps;
+        const char* messages; // of both children, in the order they came
+    };
+    const Row rows[] = {
+        {"adjacent moves",
+         {{kMove, false, 20, 20}, {kMove, false, 30, 30}},
+         "L:WM_MOUSEMOVE(30,30)"},
+        {"a press between",
+         {{kMove, false, 20, 20}, {kPress}, {kMove, false, 30, 30}, {kRelease}},
+         "L:WM_MOUSEMOVE(20,20) L:WM_LBUTTONDOWN(20,20) L:WM_MOUSEMOVE(30,30) "
+         "L:WM_LBUTTONUP(30,30)"},
+        {"a release between",
+         {{kMove, false, 20, 20},
+          {kPress},
+          {kMove, false, 25, 25},
+          {kRelease},
+          {kMove, false, 30, 30}},
+         "L:WM_MOUSEMOVE(20,20) L:WM_LBUTTONDOWN(20,20) L:WM_MOUSEMOVE(25,25) "
+         "L:WM_LBUTTONUP(25,25) L:WM_MOUSEMOVE(30,30)"},
+        {"a key between",
+         {{kMove, false, 20, 20}, {kKey}, {kMove, false, 30, 30}},
+         "L:WM_MOUSEMOVE(20,20) L:WM_KEYDOWN(65) L:WM_CHAR(97) L:WM_KEYUP(65) "
+         "L:WM_MOUSEMOVE(30,30)"},
+        {"a posted message between",
+         {{kMove, false, 20, 20}, {kPost}, {kMove, false, 30, 30}},
+         "L:WM_MOUSEMOVE(20,20) L:WM_USER L:WM_MOUSEMOVE(30,30)"},
+        {"another window's move between",
+         {{kMove, false, 20, 20}, {kMove, true, 20, 20}, {kMove, false, 30, 30}},
+         "L:WM_MOUSEMOVE(20,20) R:WM_MOUSEMOVE(20,20) L:WM_MOUSEMOVE(30,30)"},
+    };
+    // Reads what has come without taking a message: filtered, with a range
+    // nothing falls in, it queues all pending input.
+    auto read = [](bool filtered) {
+        XSync(plat::x11::display(), False);
+        MSG m;
+        const UINT only = filtered ? WM_USER + 100 : 0;
+        PeekMessage(&m, nullptr, only, only, PM_NOREMOVE);
+    };
+    SetFocus(left_);
+    for (bool filtered : {false, true})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (filtered ? ", filtered fetch" : ", unfiltered"));
+            driver_.moveTo(10, 10);
+            Pump();
+            seen_.clear();
+            for (const Step& step : row.steps) {
+                switch (step.kind) {
+                case kMove:
+                    MoveTo(step.right ? right_ : left_, step.x, step.y);
+                    break;
+                case kPress:
+                case kRelease:
+                    driver_.button(1, step.kind == kPress);
+                    break;
+                case kKey:
+                    driver_.tap("a");
+                    break;
+                case kPost: // behind what came before it
+                    read(filtered);
+                    PostMessage(left_, WM_USER, 0, 0);
+                    break;
+                }
+            }
+            read(filtered);
+            Pump();
+            std::string messages;
+            for (const Seen& s : seen_) {
+                if (s.hwnd != left_ && s.hwnd != right_)
+                    continue;
+                if (s.message != WM_USER && !kMouse.count(s.message) && !kKeys.count(s.message))
+                    continue;
+                messages += messages.empty() ? "" : " ";
+                messages += s.hwnd == left_ ? "L:" : "R:";
+                messages += Messages({s}, s.hwnd, {s.message});
+            }
+            EXPECT_EQ(messages, row.messages);
+        }
+}
+
 TEST_F(Input, ReleaseOutsideReachesThePressedWindow) {
     // The X implicit grab: no capture taken, yet the release outside comes back.
     MoveTo(left_, 50, 50);

@@ -7,8 +7,6 @@
 #include "input.h"
 #include "internal.h"
 
-#include <X11/Xutil.h>
-
 #include <memory>
 #include <string>
 #include <vector>

@@ -6,8 +6,7 @@
 // character is the one the backend gave for the press, kept here until then.
 #include "core.h"
 #include "core/state.h"
-
-#include <X11/keysym.h>
+#include "keysyms.h"
 
 #include <string>
 
@@ -22,62 +21,62 @@ struct KeyName {
     UINT vk;
 };
 constexpr KeyName kKeys[] = {
-    {XK_BackSpace, VK_BACK},
-    {XK_Tab, VK_TAB},
-    {XK_ISO_Left_Tab, VK_TAB},
-    {XK_Return, VK_RETURN},
-    {XK_KP_Enter, VK_RETURN},
-    {XK_Shift_L, VK_SHIFT},
-    {XK_Shift_R, VK_SHIFT},
-    {XK_Control_L, VK_CONTROL},
-    {XK_Control_R, VK_CONTROL},
-    {XK_Alt_L, VK_MENU},
-    {XK_Alt_R, VK_MENU},
-    {XK_Meta_L, VK_MENU},
-    {XK_Meta_R, VK_MENU},
-    {XK_Pause, VK_PAUSE},
-    {XK_Caps_Lock, VK_CAPITAL},
-    {XK_Escape, VK_ESCAPE},
-    {XK_space, VK_SPACE},
-    {XK_Prior, VK_PRIOR},
-    {XK_Next, VK_NEXT},
-    {XK_End, VK_END},
-    {XK_Home, VK_HOME},
-    {XK_Left, VK_LEFT},
-    {XK_Up, VK_UP},
-    {XK_Right, VK_RIGHT},
-    {XK_Down, VK_DOWN},
-    {XK_Insert, VK_INSERT},
-    {XK_Delete, VK_DELETE},
-    {XK_KP_Multiply, VK_MULTIPLY},
-    {XK_KP_Add, VK_ADD},
-    {XK_KP_Subtract, VK_SUBTRACT},
-    {XK_KP_Decimal, VK_DECIMAL},
-    {XK_KP_Divide, VK_DIVIDE},
-    {XK_semicolon, VK_OEM_1},
-    {XK_equal, VK_OEM_PLUS},
-    {XK_comma, VK_OEM_COMMA},
-    {XK_minus, VK_OEM_MINUS},
-    {XK_period, VK_OEM_PERIOD},
-    {XK_slash, VK_OEM_2},
-    {XK_grave, VK_OEM_3},
-    {XK_bracketleft, VK_OEM_4},
-    {XK_backslash, VK_OEM_5},
-    {XK_bracketright, VK_OEM_6},
-    {XK_apostrophe, VK_OEM_7},
+    {keys::kBackSpace, VK_BACK},
+    {keys::kTab, VK_TAB},
+    {keys::kIsoLeftTab, VK_TAB},
+    {keys::kReturn, VK_RETURN},
+    {keys::kKpEnter, VK_RETURN},
+    {keys::kShiftL, VK_SHIFT},
+    {keys::kShiftR, VK_SHIFT},
+    {keys::kControlL, VK_CONTROL},
+    {keys::kControlR, VK_CONTROL},
+    {keys::kAltL, VK_MENU},
+    {keys::kAltR, VK_MENU},
+    {keys::kMetaL, VK_MENU},
+    {keys::kMetaR, VK_MENU},
+    {keys::kPause, VK_PAUSE},
+    {keys::kCapsLock, VK_CAPITAL},
+    {keys::kEscape, VK_ESCAPE},
+    {keys::kSpace, VK_SPACE},
+    {keys::kPrior, VK_PRIOR},
+    {keys::kNext, VK_NEXT},
+    {keys::kEnd, VK_END},
+    {keys::kHome, VK_HOME},
+    {keys::kLeft, VK_LEFT},
+    {keys::kUp, VK_UP},
+    {keys::kRight, VK_RIGHT},
+    {keys::kDown, VK_DOWN},
+    {keys::kInsert, VK_INSERT},
+    {keys::kDelete, VK_DELETE},
+    {keys::kKpMultiply, VK_MULTIPLY},
+    {keys::kKpAdd, VK_ADD},
+    {keys::kKpSubtract, VK_SUBTRACT},
+    {keys::kKpDecimal, VK_DECIMAL},
+    {keys::kKpDivide, VK_DIVIDE},
+    {keys::kSemicolon, VK_OEM_1},
+    {keys::kEqual, VK_OEM_PLUS},
+    {keys::kComma, VK_OEM_COMMA},
+    {keys::kMinus, VK_OEM_MINUS},
+    {keys::kPeriod, VK_OEM_PERIOD},
+    {keys::kSlash, VK_OEM_2},
+    {keys::kGrave, VK_OEM_3},
+    {keys::kBracketLeft, VK_OEM_4},
+    {keys::kBackslash, VK_OEM_5},
+    {keys::kBracketRight, VK_OEM_6},
+    {keys::kApostrophe, VK_OEM_7},
 };
 
 UINT vk_from_keysym(std::uint32_t sym) {
-    if (sym >= XK_a && sym <= XK_z)
-        return static_cast<UINT>('A' + (sym - XK_a));
-    if (sym >= XK_A && sym <= XK_Z)
-        return static_cast<UINT>('A' + (sym - XK_A));
-    if (sym >= XK_0 && sym <= XK_9)
-        return static_cast<UINT>('0' + (sym - XK_0));
-    if (sym >= XK_F1 && sym <= XK_F24)
-        return static_cast<UINT>(VK_F1 + (sym - XK_F1));
-    if (sym >= XK_KP_0 && sym <= XK_KP_9)
-        return static_cast<UINT>(VK_NUMPAD0 + (sym - XK_KP_0));
+    if (sym >= keys::kLowerA && sym <= keys::kLowerZ)
+        return static_cast<UINT>('A' + (sym - keys::kLowerA));
+    if (sym >= keys::kA && sym <= keys::kZ)
+        return static_cast<UINT>('A' + (sym - keys::kA));
+    if (sym >= keys::k0 && sym <= keys::k9)
+        return static_cast<UINT>('0' + (sym - keys::k0));
+    if (sym >= keys::kF1 && sym <= keys::kF24)
+        return static_cast<UINT>(VK_F1 + (sym - keys::kF1));
+    if (sym >= keys::kKp0 && sym <= keys::kKp9)
+        return static_cast<UINT>(VK_NUMPAD0 + (sym - keys::kKp0));
     for (const KeyName& k : kKeys)
         if (k.sym == sym)
             return k.vk;
@@ -93,8 +92,8 @@ WPARAM char_of(const std::string& text, std::uint32_t sym) {
         return static_cast<WPARAM>(sym);
     if ((sym & 0xFF000000) == 0x01000000)
         return static_cast<WPARAM>(sym & 0x00FFFFFF);
-    if (sym >= XK_KP_0 && sym <= XK_KP_9)
-        return static_cast<WPARAM>('0' + (sym - XK_KP_0));
+    if (sym >= keys::kKp0 && sym <= keys::kKp9)
+        return static_cast<WPARAM>('0' + (sym - keys::kKp0));
     return 0;
 }
 

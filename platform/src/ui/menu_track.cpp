@@ -25,10 +25,9 @@
 //            Escape and F10 close
 // The frame losing the focus closes the menu too. A key whose press the menu
 // took has its release taken as well.
+#include "keysyms.h"
 #include "modifier_keysym.h"
 #include "ui/state.h"
-
-#include <X11/keysym.h>
 
 namespace plat::ui {
 
@@ -223,7 +222,7 @@ bool on_key_press_closed(HWND hit, const keys::KeyRecord& key) {
     if (!takes_menu_input(frame))
         return false;
     int title = -1;
-    if (key.plain == XK_F10 && !key.shift && !key.ctrl && !key.alt)
+    if (key.plain == keys::kF10 && !key.shift && !key.ctrl && !key.alt)
         title = 0;
     else if (key.alt && !key.ctrl)
         title = title_for_key(frame, key_char(key.plain));
@@ -238,22 +237,22 @@ void on_key_press_open(const keys::KeyRecord& key) {
     const res::MenuItem* menu = track().popup.menu;
     std::uint32_t sym = key.plain;
     switch (sym) {
-    case XK_Escape:
-    case XK_F10:
+    case keys::kEscape:
+    case keys::kF10:
         close_menu();
         return;
-    case XK_Left:
-    case XK_Right:
-        open_title(track().frame, (track().title + (sym == XK_Left ? n - 1 : 1)) % n, true);
+    case keys::kLeft:
+    case keys::kRight:
+        open_title(track().frame, (track().title + (sym == keys::kLeft ? n - 1 : 1)) % n, true);
         return;
-    case XK_Up:
-    case XK_Down:
+    case keys::kUp:
+    case keys::kDown:
         if (menu && !menu->children.empty())
-            light(step_item(*menu, track().item < 0 && sym == XK_Up ? 0 : track().item,
-                            sym == XK_Up ? -1 : 1));
+            light(step_item(*menu, track().item < 0 && sym == keys::kUp ? 0 : track().item,
+                            sym == keys::kUp ? -1 : 1));
         return;
-    case XK_Return:
-    case XK_KP_Enter:
+    case keys::kReturn:
+    case keys::kKpEnter:
         choose(track().item);
         return;
     default:
