@@ -26,6 +26,16 @@ std::vector<Backend> AllBackends() {
     };
 }
 
+std::vector<Backend> MenuKeyBackends() {
+    std::vector<Backend> out = AllBackends();
+    std::erase_if(out, [](Backend b) { return !TakesMenuKeys(b); });
+    return out;
+}
+
+bool TakesMenuKeys(Backend backend) {
+    return backend != Backend::KWin;
+}
+
 std::string BackendName(Backend backend) {
     return backend == Backend::X11 ? "X11" : backend == Backend::Wayland ? "Wayland" : "KWin";
 }

@@ -19,6 +19,12 @@ namespace programs {
 enum class Backend { X11, Wayland, KWin };
 
 std::vector<Backend> AllBackends();
+// Those where the menus take keys, which Program::settle and the cases
+// that open menus by keys need: not kwin yet, which gives the keyboard to
+// a menu's popup at the first key and where a new window does not always
+// take the keys sent to it (docs/wayland.md, the kwin section).
+std::vector<Backend> MenuKeyBackends();
+bool TakesMenuKeys(Backend backend);
 std::string BackendName(Backend backend);
 void PrintTo(Backend backend, std::ostream* os);
 

@@ -22,9 +22,12 @@ namespace testsupport {
 namespace {
 
 // No effect that animates, dims or slides a window: pictures show a window
-// as it is. No decorations and the top-left corner for every window.
+// as it is. No decorations and the top-left corner for every window. Every
+// new window gets the keyboard: kwin's focus stealing prevention would keep
+// it from a window that opens just after input went to another.
 const char* kKWinRc = "[Windows]\n"
                       "Placement=ZeroCornered\n"
+                      "FocusStealingPreventionLevel=0\n"
                       "[Compositing]\n"
                       "AnimationSpeed=0\n"
                       "[Plugins]\n"
