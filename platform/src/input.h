@@ -56,6 +56,8 @@ struct InputEvent {
         kButton,
         kMotion,
         kKey,
+        kPressLost, // the window system ended a press without its release (a touch
+                    // cancelled): the capture ends as when another takes it
     };
     Kind kind = kExpose;
     HWND window = nullptr; // where it happened; null when the surface is not a window's

@@ -127,6 +127,36 @@ struct Seat::Listeners {
     }
     static inline const wl_pointer_listener pointer = pointer_listener();
 
+    // ---- touch ----
+
+    static void touch_down(void* data, wl_touch*, uint32_t, uint32_t time, wl_surface* surface,
+                           int32_t id, wl_fixed_t x, wl_fixed_t y) {
+        self(data)->touch_down(time, surface, id, x, y);
+    }
+    static void touch_up(void* data, wl_touch*, uint32_t, uint32_t time, int32_t id) {
+        self(data)->touch_up(time, id);
+    }
+    static void touch_motion(void* data, wl_touch*, uint32_t time, int32_t id, wl_fixed_t x,
+                             wl_fixed_t y) {
+        self(data)->touch_motion(time, id, x, y);
+    }
+    static void touch_frame(void*, wl_touch*) {}
+    static void touch_cancel(void* data, wl_touch*) { self(data)->touch_cancel(); }
+    static void touch_shape(void*, wl_touch*, int32_t, wl_fixed_t, wl_fixed_t) {}
+    static void touch_orientation(void*, wl_touch*, int32_t, wl_fixed_t) {}
+    static wl_touch_listener touch_listener() {
+        wl_touch_listener l{};
+        l.down = touch_down;
+        l.up = touch_up;
+        l.motion = touch_motion;
+        l.frame = touch_frame;
+        l.cancel = touch_cancel;
+        l.shape = touch_shape;
+        l.orientation = touch_orientation;
+        return l;
+    }
+    static inline const wl_touch_listener touch = touch_listener();
+
     // ---- keyboard ----
 
     static void keymap(void* data, wl_keyboard*, uint32_t format, int fd, uint32_t size) {
@@ -197,6 +227,7 @@ Seat::~Seat() {
     display_.on_seat_capabilities(nullptr);
     drop_pointer();
     drop_keyboard();
+    drop_touch();
 }
 
 void Seat::capabilities(std::uint32_t caps) {
@@ -205,6 +236,12 @@ void Seat::capabilities(std::uint32_t caps) {
         wl_pointer_add_listener(pointer_, &Listeners::pointer, this);
     } else if (!(caps & WL_SEAT_CAPABILITY_POINTER)) {
         drop_pointer();
+    }
+    if ((caps & WL_SEAT_CAPABILITY_TOUCH) && !touch_) {
+        touch_ = wl_seat_get_touch(seat_);
+        wl_touch_add_listener(touch_, &Listeners::touch, this);
+    } else if (!(caps & WL_SEAT_CAPABILITY_TOUCH)) {
+        drop_touch();
     }
     if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !keyboard_) {
         keyboard_ = wl_seat_get_keyboard(seat_);
@@ -226,6 +263,51 @@ void Seat::drop_pointer() {
     frame_ = {};
 }
 
+void Seat::drop_touch() {
+    if (!touch_)
+        return;
+    touch_cancel(); // a finger down is lost with the device
+    wl_touch_get_version(touch_) >= WL_TOUCH_RELEASE_SINCE_VERSION ? wl_touch_release(touch_)
+                                                                   : wl_touch_destroy(touch_);
+    touch_ = nullptr;
+}
+
+void Seat::touch_down(std::uint32_t time, wl_surface* surface, std::int32_t id, std::int32_t x,
+                      std::int32_t y) {
+    if (touchId_ != kNoTouch || !surface || !resolve_(surface, &touchAt_))
+        return;
+    touchId_ = id;
+    touchPlace_ = pixels(touchAt_, x, y);
+    // As the mouse: the pointer comes to the place, then the button goes down.
+    emit_at(touchAt_, touchPlace_, InputEvent::kMotion, time, 0, false, held());
+    emit_at(touchAt_, touchPlace_, InputEvent::kButton, time, kLeftButton, true, held());
+}
+
+void Seat::touch_motion(std::uint32_t time, std::int32_t id, std::int32_t x, std::int32_t y) {
+    if (id != touchId_)
+        return;
+    touchPlace_ = pixels(touchAt_, x, y);
+    emit_at(touchAt_, touchPlace_, InputEvent::kMotion, time, 0, false, held() | kLeftHeld);
+}
+
+void Seat::touch_up(std::uint32_t time, std::int32_t id) {
+    if (id != touchId_)
+        return;
+    touchId_ = kNoTouch;
+    emit_at(touchAt_, touchPlace_, InputEvent::kButton, time, kLeftButton, false,
+            held() | kLeftHeld);
+}
+
+void Seat::touch_cancel() {
+    if (std::exchange(touchId_, kNoTouch) == kNoTouch)
+        return;
+    InputEvent r;
+    r.kind = InputEvent::kPressLost;
+    r.window = touchAt_.window;
+    r.popup = touchAt_.popup;
+    sink_(r);
+}
+
 void Seat::drop_keyboard() {
     if (!keyboard_)
         return;
@@ -242,9 +324,14 @@ void Seat::drop_keyboard() {
     emit_focus(InputEvent::kFocusOut, lost);
 }
 
+POINT Seat::pixels(const Target& target, std::int32_t x, std::int32_t y) {
+    return {pixel(x, target.scale) - target.corner.x, pixel(y, target.scale) - target.corner.y};
+}
+
 void Seat::at(std::int32_t x, std::int32_t y) {
-    x_ = pixel(x, pointerAt_.scale) - static_cast<int>(pointerAt_.corner.x);
-    y_ = pixel(y, pointerAt_.scale) - static_cast<int>(pointerAt_.corner.y);
+    const POINT p = pixels(pointerAt_, x, y);
+    x_ = static_cast<int>(p.x);
+    y_ = static_cast<int>(p.y);
 }
 
 unsigned Seat::held() const {
@@ -286,18 +373,24 @@ void Seat::pointer_frame() {
 }
 
 void Seat::emit_pointer(InputEvent::Kind kind, std::uint32_t time, int button, bool press) {
+    emit_at(pointerAt_, {x_, y_}, kind, time, button, press, held());
+}
+
+void Seat::emit_at(const Target& target, POINT at, InputEvent::Kind kind, std::uint32_t time,
+                   int button, bool press, unsigned heldBits) {
     InputEvent r;
     r.kind = kind;
-    r.window = pointerAt_.window;
-    r.popup = pointerAt_.popup;
+    r.window = target.window;
+    r.popup = target.popup;
     r.time = time;
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
     r.pointer = {press,
                  button,
-                 x_,
-                 y_,
-                 x_ + static_cast<int>(pointerAt_.offset.x),
-                 y_ + static_cast<int>(pointerAt_.offset.y),
-                 held()};
+                 x,
+                 y,
+                 x + static_cast<int>(target.offset.x),
+                 y + static_cast<int>(target.offset.y),
+                 heldBits};
     sink_(r);
 }
 

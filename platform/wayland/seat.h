@@ -7,6 +7,10 @@
 // Key repeat is the client's on Wayland: the seat keeps a deadline that the
 // backend's wait honours (repeat_timeout), then it calls finish_read.
 // Positions are device pixels: the surface's units times its scale.
+// Touch is the mouse's left button: the first finger down presses it where
+// it touches, moves the pointer as it moves and releases it as it lifts;
+// other fingers are ignored, and a cancelled touch ends the press without a
+// release (kPressLost).
 #pragma once
 
 #include "input.h"
@@ -22,6 +26,7 @@ struct wl_keyboard;
 struct wl_pointer;
 struct wl_seat;
 struct wl_surface;
+struct wl_touch;
 
 namespace plat::wl {
 
@@ -58,7 +63,8 @@ public:
     bool has_keyboard() const { return keyboard_ != nullptr; }
     // A button is down on a surface of ours: the compositor's implicit grab
     // keeps the pointer's events ours until its release.
-    bool pressed_on_ours() const { return pointerIn_ && buttons_ != 0; }
+    // A finger on one keeps them ours the same way.
+    bool pressed_on_ours() const { return (pointerIn_ && buttons_ != 0) || touchId_ != kNoTouch; }
     // The serial of the last button or key press: what a popup's grab is asked with.
     std::uint32_t press_serial() const { return pressSerial_; }
     // The serial of the pointer's last enter: what setting its cursor needs.
@@ -96,11 +102,23 @@ private:
     void capabilities(std::uint32_t caps);
     void drop_pointer();
     void drop_keyboard();
+    void drop_touch();
+    // The first finger's press, move and release as the left button's.
+    void touch_down(std::uint32_t time, wl_surface* surface, std::int32_t id, std::int32_t x,
+                    std::int32_t y);
+    void touch_motion(std::uint32_t time, std::int32_t id, std::int32_t x, std::int32_t y);
+    void touch_up(std::uint32_t time, std::int32_t id);
+    void touch_cancel();
     // The pointer's frame into records, in the order X would send them.
     void pointer_frame();
     // The pointer's place (wl_fixed_t surface units) in the window's pixels.
     void at(std::int32_t x, std::int32_t y);
+    // A place in a surface's units as the window's pixels.
+    static POINT pixels(const Target& target, std::int32_t x, std::int32_t y);
     void emit_pointer(InputEvent::Kind kind, std::uint32_t time, int button, bool press);
+    // A pointer record of `kind` at (x, y) of `target`, with these held bits.
+    void emit_at(const Target& target, POINT at, InputEvent::Kind kind, std::uint32_t time,
+                 int button, bool press, unsigned held);
     void emit_focus(InputEvent::Kind kind, HWND window); // null: none
     void run_repeats();
     void key(std::uint32_t time, std::uint32_t code, bool press);
@@ -123,6 +141,12 @@ private:
     std::uint32_t pointerTime_ = 0; // of its last timed event
     std::int32_t wheelRest_ = 0;    // wl_fixed short of a wheel step
     std::uint32_t pressSerial_ = 0, enterSerial_ = 0;
+
+    static constexpr std::int32_t kNoTouch = -1;
+    wl_touch* touch_ = nullptr;
+    std::int32_t touchId_ = kNoTouch; // the finger that is the left button
+    Target touchAt_;                  // the surface it went down on
+    POINT touchPlace_{};              // where it is, in that surface's window
 
     wl_keyboard* keyboard_ = nullptr;
     PendingKeymap keymap_;

@@ -6,21 +6,38 @@
 #include "sway.h"
 #include "wayland_driver.h"
 #endif
+#ifdef VANTRIC_E2E_KWIN
+#include "kwin_driver.h"
+#endif
 
 #include <cstdlib>
 
 namespace programs {
 
 std::vector<Backend> AllBackends() {
+    return {
+        Backend::X11,
 #ifdef VANTRIC_E2E_WAYLAND
-    return {Backend::X11, Backend::Wayland};
-#else
-    return {Backend::X11};
+        Backend::Wayland,
 #endif
+#ifdef VANTRIC_E2E_KWIN
+        Backend::KWin,
+#endif
+    };
+}
+
+std::vector<Backend> MenuKeyBackends() {
+    std::vector<Backend> out = AllBackends();
+    std::erase_if(out, [](Backend b) { return !TakesMenuKeys(b); });
+    return out;
+}
+
+bool TakesMenuKeys(Backend backend) {
+    return backend != Backend::KWin;
 }
 
 std::string BackendName(Backend backend) {
-    return backend == Backend::X11 ? "X11" : "Wayland";
+    return backend == Backend::X11 ? "X11" : backend == Backend::Wayland ? "Wayland" : "KWin";
 }
 
 void PrintTo(Backend backend, std::ostream* os) {
@@ -32,6 +49,14 @@ std::unique_ptr<testsupport::Driver> MakeDriver(Backend backend) {
         const char* display = std::getenv("DISPLAY");
         return std::make_unique<testsupport::X11Driver>(display ? display : "");
     }
+#ifdef VANTRIC_E2E_KWIN
+    if (backend == Backend::KWin) {
+        if (testsupport::KWin* kwin = testsupport::StartSharedKWin(KWIN_DESK))
+            return std::make_unique<testsupport::KWinDriver>(*kwin);
+        ADD_FAILURE() << "headless kwin did not start (see its line above)";
+        return nullptr;
+    }
+#endif
 #ifdef VANTRIC_E2E_WAYLAND
     if (testsupport::Sway* sway = testsupport::StartSharedSway(VPOINTER))
         return std::make_unique<testsupport::WaylandDriver>(*sway);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The display systems an end-to-end case runs on, one row each: X11 on the
-// test main's Xvfb, and Wayland on one headless sway for the test program,
-// started when a Wayland row first needs it (where the Wayland packages are).
+// test main's Xvfb, Wayland on one headless sway for the test program, and
+// KWin on one headless kwin, each compositor started when a row of its own
+// first needs it (where the Wayland packages, and for kwin its, are).
 #pragma once
 
 // Xlib's macros (None, Bool) break gtest: gtest comes first.
@@ -15,9 +16,15 @@
 
 namespace programs {
 
-enum class Backend { X11, Wayland };
+enum class Backend { X11, Wayland, KWin };
 
 std::vector<Backend> AllBackends();
+// Those where the menus take keys, which Program::settle and the cases
+// that open menus by keys need: not kwin yet, which gives the keyboard to
+// a menu's popup at the first key and where a new window does not always
+// take the keys sent to it (docs/wayland.md, the kwin section).
+std::vector<Backend> MenuKeyBackends();
+bool TakesMenuKeys(Backend backend);
 std::string BackendName(Backend backend);
 void PrintTo(Backend backend, std::ostream* os);
 

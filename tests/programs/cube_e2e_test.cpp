@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The lit cube on the real Vantric4: the face colour the lighting gives, the
 // turn a left drag makes, the zoom of a right drag, and a drag that ends
-// outside the window; on each backend.
+// outside the window; on each backend. On kwin, a finger's drag.
 // Xlib's macros (None, Bool) break gtest: gtest comes first.
 #include <gtest/gtest.h>
 
 #include "program.h"
+#ifdef VANTRIC_E2E_KWIN
+#include "kwin_driver.h"
+#endif
 
 #include <cmath>
 
@@ -156,5 +159,34 @@ TEST_P(Cube, ReleaseOutsideTheWindowEndsTheDrag) {
     EXPECT_TRUE(showing(released)) << "moves with no button held turn nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Cube, testing::ValuesIn(programs::AllBackends()),
+INSTANTIATE_TEST_SUITE_P(Backends, Cube, testing::ValuesIn(programs::MenuKeyBackends()),
                          [](const auto& row) { return programs::BackendName(row.param); });
+
+#ifdef VANTRIC_E2E_KWIN
+// A finger is the left button (kwin's fake input has touch): a drag down
+// turns the green face to the viewer; a drag back up with a second finger
+// resting elsewhere meanwhile turns it back exactly, which it would not if
+// that finger pressed, moved the anchor or released. Waits are on pictures:
+// the keyboard's settle is not needed here.
+TEST(CubeByTouch, OneFingerTurnsTheCubeAndASecondIsIgnored) {
+    auto p = programs::Start(programs::Backend::KWin, VANTRIC4_EXE);
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->waitForFrame("Untitled - Vantric4"));
+    testsupport::Driver& d = p->driver();
+    auto& kwin = dynamic_cast<testsupport::KWinDriver&>(d);
+    const testsupport::XRect v = p->view();
+    const int x = v.x + v.width / 2, y = v.y + v.height / 2;
+    auto centre = [&] { return d.pixel(x, y); };
+    ASSERT_TRUE(d.waitFor([&] { return is_channel(centre(), kBlue); })) << std::hex << centre();
+    const auto unrotated = d.grab(v);
+    kwin.touchDrag(x, y, 0, 180);
+    EXPECT_TRUE(d.waitFor([&] { return is_channel(centre(), kGreen); }))
+        << "a finger's drag turned nothing: " << std::hex << centre();
+    kwin.touchDrag(x, y, 0, -180, std::make_pair(v.x + 20, v.y + 20));
+    EXPECT_TRUE(d.waitFor([&] { return d.grab(v) == unrotated; }))
+        << "the second finger changed the turn";
+    d.close(p->frame());
+    auto r = p->finish();
+    EXPECT_TRUE(r.exited && r.status == 0) << r.err;
+}
+#endif

@@ -96,6 +96,8 @@ TEST_P(Shell, MainWindowShowsCaptionClassAndIcon) {
 }
 
 TEST_P(Shell, AboutBoxOpensByMouseAndKeyboardAndEveryWayOutReturns) {
+    if (!programs::TakesMenuKeys(backend()))
+        GTEST_SKIP() << "no menus by keys on " << programs::BackendName(backend()) << " yet";
     auto program = programs::Start(backend(), app().exe);
     ASSERT_TRUE(program);
     Program& p = *program;
@@ -145,6 +147,8 @@ TEST_P(Shell, AboutBoxOpensByMouseAndKeyboardAndEveryWayOutReturns) {
 
 TEST_P(Shell, FileExitAndTheCloseBoxEndWithStatusZero) {
     for (bool byMenu : {true, false}) {
+        if (byMenu && !programs::TakesMenuKeys(backend()))
+            continue; // File > Exit is typed
         SCOPED_TRACE(byMenu ? "File > Exit" : "close box");
         auto program = programs::Start(backend(), app().exe);
         ASSERT_TRUE(program);

@@ -138,5 +138,5 @@ TEST_P(Triangle, CornersLandOnTheirPixelsStretchedToTheClientArea) {
     EXPECT_TRUE(r.exited && r.status == 0) << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Triangle, testing::ValuesIn(programs::AllBackends()),
+INSTANTIATE_TEST_SUITE_P(Backends, Triangle, testing::ValuesIn(programs::MenuKeyBackends()),
                          [](const auto& row) { return programs::BackendName(row.param); });

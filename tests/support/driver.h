@@ -26,6 +26,11 @@ using WindowId = std::uint64_t;
 
 enum class Button { Left, Middle, Right };
 
+// The button's name for the compositors' input tools: left, middle, right.
+inline const char* ButtonName(Button b) {
+    return b == Button::Middle ? "middle" : b == Button::Right ? "right" : "left";
+}
+
 using Environment = std::map<std::string, std::optional<std::string>>;
 
 class Driver {

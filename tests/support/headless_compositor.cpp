@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace testsupport {
 namespace {
@@ -127,22 +128,49 @@ bool HeadlessCompositor::prepare(const std::string& name,
 bool HeadlessCompositor::start(const std::vector<std::string>& argv,
                                const std::map<std::string, std::string>& env,
                                const std::string& log) {
-    const std::optional<std::pair<uid_t, gid_t>>& user = user_;
     log_ = path(log);
-    pid_ = fork();
-    if (pid_ == 0) {
-        int devnull = open("/dev/null", O_RDONLY);
-        int logFd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        dup2(devnull, 0);
-        dup2(logFd, 1);
-        dup2(logFd, 2);
+    int devnull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int logFd = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    pid_ = launch(argv, env, devnull, logFd, logFd);
+    close(devnull);
+    close(logFd);
+    if (pid_ < 0) {
+        error_ = "cannot fork for " + name_;
+        return false;
+    }
+    return true;
+}
+
+bool HeadlessCompositor::startHelper(const std::vector<std::string>& argv,
+                                     const std::map<std::string, std::string>& env, int in,
+                                     int out) {
+    int logFd = open(log_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    pid_t pid = launch(argv, env, in, out, logFd);
+    close(logFd);
+    if (pid < 0) {
+        error_ = "cannot fork for " + argv[0];
+        return false;
+    }
+    helpers_.push_back(pid);
+    return true;
+}
+
+pid_t HeadlessCompositor::launch(const std::vector<std::string>& argv,
+                                 const std::map<std::string, std::string>& env, int in, int out,
+                                 int err) {
+    const std::optional<std::pair<uid_t, gid_t>>& user = user_;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
         setpgid(0, 0);
         if (user &&
             (setgroups(0, nullptr) != 0 || setgid(user->second) != 0 || setuid(user->first) != 0)) {
             dprintf(2, "cannot become the user %s: %s\n", kUser, std::strerror(errno));
             _exit(126);
         }
-        // After the change of user, which clears it: the compositor dies with the test.
+        // After the change of user, which clears it: the process dies with the test.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (chdir(runtimeDir_.c_str()) != 0)
             _exit(126);
@@ -161,11 +189,7 @@ bool HeadlessCompositor::start(const std::vector<std::string>& argv,
                 std::strerror(errno));
         _exit(127);
     }
-    if (pid_ < 0) {
-        error_ = "cannot fork for " + name_;
-        return false;
-    }
-    return true;
+    return pid;
 }
 
 bool HeadlessCompositor::alive() {
@@ -218,8 +242,14 @@ std::map<std::string, std::optional<std::string>> HeadlessCompositor::clientEnv(
 }
 
 void HeadlessCompositor::kill() {
+    for (pid_t helper : std::exchange(helpers_, {})) {
+        ::kill(helper, SIGKILL);
+        while (waitpid(helper, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
     if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
+        // Its group: a compositor started through a session runner has children.
+        ::kill(-pid_, SIGKILL);
         while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
     }

@@ -55,6 +55,11 @@ protected:
     // XDG_RUNTIME_DIR, nothing else), its output in the file `log` there.
     bool start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                const std::string& log);
+    // Runs a helper client the same way, as the same user, with `in` and
+    // `out` as its standard input and output (its stderr goes to the log);
+    // it ends with kill(). False with error() set.
+    bool startHelper(const std::vector<std::string>& argv,
+                     const std::map<std::string, std::string>& env, int in, int out);
     // Until the compositor has made its socket and `ready` holds for a probe
     // of it; false with error() set when it ended or took over 20 s.
     bool waitSocket(const std::function<bool(const CompositorProbe&)>& ready);
@@ -71,6 +76,10 @@ private:
     std::string name_, log_;
     std::optional<std::pair<uid_t, gid_t>> user_; // who runs it, when we are root
     pid_t pid_ = -1;
+    std::vector<pid_t> helpers_;
+    // Forks argv with the descriptors as 0, 1 and 2, as the compositor's user.
+    pid_t launch(const std::vector<std::string>& argv,
+                 const std::map<std::string, std::string>& env, int in, int out, int err);
 };
 
 } // namespace testsupport

@@ -9,18 +9,6 @@
 namespace testsupport {
 namespace {
 
-const char* button_name(Button b) {
-    switch (b) {
-    case Button::Left:
-        return "left";
-    case Button::Middle:
-        return "middle";
-    case Button::Right:
-        return "right";
-    }
-    return "left";
-}
-
 // wtype's name for the modifier a keysym names; empty if it is none of them.
 std::string wtype_modifier(std::string_view keysym) {
     const std::pair<std::string_view, const char*> table[] = {
@@ -71,17 +59,10 @@ WaylandDriver::WaylandDriver(Sway& sway) : sway_(sway) {
     sway_.holdKeyboard();
 }
 
-std::vector<SwayWindow> WaylandDriver::windows() {
+std::vector<ListedWindow> WaylandDriver::listed() {
     ChildResult r = sway_.message({"-r", "-t", "get_tree"});
     auto tree = r.exited && r.status == 0 ? ParseJson(r.out) : std::nullopt;
     return tree ? SwayWindows(*tree) : std::vector<SwayWindow>{};
-}
-
-std::optional<SwayWindow> WaylandDriver::find(WindowId win) {
-    for (SwayWindow& w : windows())
-        if (w.id == win)
-            return w;
-    return std::nullopt;
 }
 
 void WaylandDriver::command(WindowId win, const std::vector<std::string>& words) {
@@ -97,64 +78,8 @@ Environment WaylandDriver::programEnv() const {
     return env;
 }
 
-std::vector<WindowId> WaylandDriver::topLevels() {
-    std::vector<WindowId> out;
-    for (const SwayWindow& w : windows())
-        out.push_back(w.id);
-    return out;
-}
-
-std::string WaylandDriver::title(WindowId win) {
-    auto w = find(win);
-    return w ? w->title : std::string();
-}
-
-std::string WaylandDriver::appId(WindowId win) {
-    auto w = find(win);
-    return w ? w->appId : std::string();
-}
-
-pid_t WaylandDriver::pid(WindowId win) {
-    auto w = find(win);
-    return w ? w->pid : 0;
-}
-
-XRect WaylandDriver::rect(WindowId win) {
-    auto w = find(win);
-    return w ? w->rect : XRect{};
-}
-
-std::vector<WindowId> WaylandDriver::children(WindowId) {
-    return {};
-}
-
-std::optional<WindowId> WaylandDriver::waitForWindow(const std::function<bool(WindowId)>& pred,
-                                                     std::chrono::milliseconds limit) {
-    std::optional<WindowId> found;
-    waitFor(
-        [&] {
-            for (const SwayWindow& w : windows())
-                if (pred(w.id)) {
-                    found = w.id;
-                    return true;
-                }
-            return false;
-        },
-        limit);
-    return found;
-}
-
-bool WaylandDriver::waitGone(WindowId win, std::chrono::milliseconds limit) {
-    return waitFor([&] { return !find(win); }, limit);
-}
-
 std::vector<std::uint32_t> WaylandDriver::grab(const XRect& r) {
     return sway_.grab(r);
-}
-
-std::uint32_t WaylandDriver::pixel(int x, int y) {
-    auto v = grab({x, y, 1, 1});
-    return v.empty() ? 0xFFFFFFFFu : v[0];
 }
 
 void WaylandDriver::moveTo(int x, int y) {
@@ -162,21 +87,21 @@ void WaylandDriver::moveTo(int x, int y) {
 }
 
 void WaylandDriver::button(Button b, bool press) {
-    sway_.pointer({press ? "press" : "release", button_name(b)});
+    sway_.pointer({press ? "press" : "release", ButtonName(b)});
 }
 
 void WaylandDriver::click(int x, int y, Button b) {
-    sway_.pointer({"move", std::to_string(x), std::to_string(y), "press", button_name(b), "release",
-                   button_name(b)});
+    sway_.pointer({"move", std::to_string(x), std::to_string(y), "press", ButtonName(b), "release",
+                   ButtonName(b)});
 }
 
 // One vpointer run for the whole drag, as one XTest client sends it.
 void WaylandDriver::drag(Button b, int x, int y, int dx, int dy, int step) {
     std::vector<std::string> steps = {"move", std::to_string(x), std::to_string(y), "press",
-                                      button_name(b)};
+                                      ButtonName(b)};
     for (auto [px, py] : DragPath(x, y, dx, dy, step))
         steps.insert(steps.end(), {"move", std::to_string(px), std::to_string(py)});
-    steps.insert(steps.end(), {"release", button_name(b)});
+    steps.insert(steps.end(), {"release", ButtonName(b)});
     sway_.pointer(steps);
 }
 
@@ -245,16 +170,6 @@ void WaylandDriver::resize(WindowId win, int width, int height) {
                    "0",
                    "x",
                    "0"});
-}
-
-// Neither sway's events nor grim tell when a client's pixels change: a short re-check.
-bool WaylandDriver::waitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit) {
-    return XDriver::waitUntil(pred, limit);
-}
-
-// The compositor cannot make a client repaint, nor tell when it did.
-std::optional<bool> WaylandDriver::waitRepainted(WindowId, WindowId, std::chrono::milliseconds) {
-    return std::nullopt;
 }
 
 } // namespace testsupport

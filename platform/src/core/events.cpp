@@ -230,6 +230,11 @@ void handle_input(const InputEvent& e) {
     case InputEvent::kKey:
         on_key(e.window, e.key, e.time);
         break;
+    case InputEvent::kPressLost:
+        // No release comes: the window that held the press hears of it as
+        // of a capture taken away (WM_CAPTURECHANGED).
+        ReleaseCapture();
+        break;
     }
 }
 

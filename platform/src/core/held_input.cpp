@@ -15,7 +15,7 @@ namespace {
 
 bool is_input(const InputEvent& e) {
     return e.kind == InputEvent::kKey || e.kind == InputEvent::kButton ||
-           e.kind == InputEvent::kMotion;
+           e.kind == InputEvent::kMotion || e.kind == InputEvent::kPressLost;
 }
 
 bool goes_now(const InputEvent& e, bool allInput) {
