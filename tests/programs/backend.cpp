@@ -6,6 +6,9 @@
 #include "sway.h"
 #include "wayland_driver.h"
 #endif
+#ifdef VANTRIC_E2E_MUTTER
+#include "mutter_driver.h"
+#endif
 
 #include <cstdlib>
 
@@ -19,8 +22,24 @@ std::vector<Backend> AllBackends() {
 #endif
 }
 
+std::vector<Backend> BackendsWithMutter() {
+    std::vector<Backend> all = AllBackends();
+#ifdef VANTRIC_E2E_MUTTER
+    all.push_back(Backend::Mutter);
+#endif
+    return all;
+}
+
 std::string BackendName(Backend backend) {
-    return backend == Backend::X11 ? "X11" : "Wayland";
+    switch (backend) {
+    case Backend::X11:
+        return "X11";
+    case Backend::Wayland:
+        return "Wayland";
+    case Backend::Mutter:
+        return "Mutter";
+    }
+    return "?";
 }
 
 void PrintTo(Backend backend, std::ostream* os) {
@@ -31,6 +50,16 @@ std::unique_ptr<testsupport::Driver> MakeDriver(Backend backend) {
     if (backend == Backend::X11) {
         const char* display = std::getenv("DISPLAY");
         return std::make_unique<testsupport::X11Driver>(display ? display : "");
+    }
+    if (backend == Backend::Mutter) {
+#ifdef VANTRIC_E2E_MUTTER
+        if (testsupport::Mutter* mutter = testsupport::StartSharedMutter())
+            return std::make_unique<testsupport::MutterDriver>(*mutter);
+        ADD_FAILURE() << "headless mutter did not start (see its line above)";
+#else
+        ADD_FAILURE() << "built without the mutter test bed";
+#endif
+        return nullptr;
     }
 #ifdef VANTRIC_E2E_WAYLAND
     if (testsupport::Sway* sway = testsupport::StartSharedSway(VPOINTER))

@@ -156,5 +156,5 @@ TEST_P(Cube, ReleaseOutsideTheWindowEndsTheDrag) {
     EXPECT_TRUE(showing(released)) << "moves with no button held turn nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Cube, testing::ValuesIn(programs::AllBackends()),
+INSTANTIATE_TEST_SUITE_P(Backends, Cube, testing::ValuesIn(programs::BackendsWithMutter()),
                          [](const auto& row) { return programs::BackendName(row.param); });
