@@ -15,7 +15,8 @@ Activation::~Activation() {
         xdg_activation_token_v1_destroy(p->token);
 }
 
-void Activation::request(std::uint32_t serial, std::function<wl_surface*()> target) {
+void Activation::request(std::uint32_t serial, wl_surface* origin,
+                         std::function<wl_surface*()> target) {
     xdg_activation_v1* manager = display_.activation();
     if (!manager)
         return;
@@ -25,6 +26,8 @@ void Activation::request(std::uint32_t serial, std::function<wl_surface*()> targ
     xdg_activation_token_v1_add_listener(p->token, &listener, p.get());
     if (serial && display_.seat())
         xdg_activation_token_v1_set_serial(p->token, serial, display_.seat());
+    if (origin)
+        xdg_activation_token_v1_set_surface(p->token, origin);
     xdg_activation_token_v1_commit(p->token);
     pending_.push_back(std::move(p));
 }

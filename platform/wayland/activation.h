@@ -26,8 +26,9 @@ public:
 
     // The token comes later: `target` is asked for the surface then (null:
     // it went meanwhile, nothing is asked). serial: the user's last press
-    // or key on the seat, 0 for none.
-    void request(std::uint32_t serial, std::function<wl_surface*()> target);
+    // or key on the seat, 0 for none; origin: the surface it went to (mutter
+    // grants a token only for a serial of the surface named with it).
+    void request(std::uint32_t serial, wl_surface* origin, std::function<wl_surface*()> target);
 
 private:
     struct Pending {

@@ -16,8 +16,9 @@ bool WaylandBackend::resolve(wl_surface* target, Seat::Target* into) {
         return true;
     }
     if (PopupId popup = popup_at(target)) {
-        const Surface* frame = surface(menu_popup(popup)->frame);
-        *into = {nullptr, popup, {0, 0}, frame ? frame->scale : 1, {}};
+        const HWND owner = menu_popup(popup)->frame;
+        const Surface* frame = surface(owner);
+        *into = {nullptr, popup, {0, 0}, frame ? frame->scale : 1, {}, owner};
         return true;
     }
     return false;

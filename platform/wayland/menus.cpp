@@ -41,18 +41,34 @@ PopupId WaylandBackend::open_popup(HWND frame, POINT at, SIZE size, COLORREF bac
     Surface* s = surface(frame);
     if (!s || !s->top || !s->presented)
         return 0;
-    const PopupId id = ++lastPopup_;
-    Popup::Grab grab{display_->seat(), last_input_serial()};
-    MenuPopup& entry = popups_[id];
-    entry.frame = frame;
     // The popup is placed in the window's geometry, which client-side
     // decorations widen beyond the surface (in surface units).
     int x = 0, y = 0;
     s->top->content_origin(&x, &y);
     const POINT origin{x * s->scale, y * s->scale};
+    const POINT from{at.x + origin.x, at.y + origin.y};
+    // A grab asked with a key the compositor has seen released already (a
+    // quick tap) is refused at once: mutter dismisses the popup before
+    // placing it. The menu shows then without a grab, as the keyboard's:
+    // keys still reach it, and the frame losing the focus closes it.
+    PopupId id = open_menu_popup(frame, *s, from, size, background,
+                                 Popup::Grab{display_->seat(), last_input_serial()});
+    if (!id)
+        id = open_menu_popup(frame, *s, from, size, background, Popup::Grab{});
+    if (!id)
+        return 0;
+    *placed = moved(menu_popup(id)->popup->placed(), {-origin.x, -origin.y});
+    return id;
+}
+
+PopupId WaylandBackend::open_menu_popup(HWND frame, Surface& s, POINT at, SIZE size,
+                                        COLORREF background, Popup::Grab grab) {
+    const PopupId id = ++lastPopup_;
+    MenuPopup& entry = popups_[id];
+    entry.frame = frame;
     entry.popup = std::make_unique<Popup>(
-        *display_, s->top->xdg(), POINT{at.x + origin.x, at.y + origin.y}, size, background, grab,
-        [this, id] { popup_dismissed(id); }, s->scale);
+        *display_, s.top->xdg(), at, size, background, grab, [this, id] { popup_dismissed(id); },
+        s.scale);
     // The menu lays itself out by where the popup went: wait for the
     // compositor to say. The read may run other listeners; their records
     // wait for the next read (hand_on), as the menu is still opening.
@@ -62,10 +78,9 @@ PopupId WaylandBackend::open_popup(HWND frame, POINT at, SIZE size, COLORREF bac
     }
     opening_ = 0;
     if (!p.configured() || p.dismissed()) {
-        popups_.erase(id); // refused: the menu stays without it
+        popups_.erase(id); // refused
         return 0;
     }
-    *placed = moved(p.placed(), {-origin.x, -origin.y});
     return id;
 }
 

@@ -172,21 +172,22 @@ struct Seat::Listeners {
     static void key_enter(void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
         Seat* s = self(data);
         s->keyboardIn_ = surface && s->resolve_(surface, &s->keyboardAt_);
-        HWND now = s->keyboardIn_ ? s->keyboardAt_.window : nullptr;
+        HWND now = s->keyboardIn_ ? s->keyboardAt_.keyboard_window() : nullptr;
         HWND lost = std::exchange(s->focusLost_, nullptr);
         if (lost != now) {
             s->emit_focus(InputEvent::kFocusOut, lost);
             s->emit_focus(InputEvent::kFocusIn, now);
         }
     }
-    // Told once the read is over, unless the keyboard comes straight back:
-    // sway leaves and re-enters a surface to hand it another keyboard's
-    // keymap, which is no move of the focus.
+    // Told once the read is over, unless the keyboard comes straight back
+    // to the same window: sway leaves and re-enters a surface to hand it
+    // another keyboard's keymap, mutter moves it from a frame to its menu's
+    // popup and back; neither is a move of the focus.
     static void key_leave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
         Seat* s = self(data);
         s->stop_repeat();
         if (std::exchange(s->keyboardIn_, false))
-            s->focusLost_ = s->keyboardAt_.window;
+            s->focusLost_ = s->keyboardAt_.keyboard_window();
     }
     static void key(void* data, wl_keyboard*, uint32_t serial, uint32_t time, uint32_t code,
                     uint32_t state) {
@@ -320,7 +321,7 @@ void Seat::drop_keyboard() {
     stop_repeat();
     HWND lost = std::exchange(focusLost_, nullptr);
     if (std::exchange(keyboardIn_, false))
-        lost = keyboardAt_.window;
+        lost = keyboardAt_.keyboard_window();
     emit_focus(InputEvent::kFocusOut, lost);
 }
 
@@ -411,8 +412,7 @@ void Seat::key(std::uint32_t time, std::uint32_t code, bool press) {
         return;
     InputEvent r;
     r.kind = InputEvent::kKey;
-    r.window = keyboardAt_.window;
-    r.popup = keyboardAt_.popup;
+    r.window = keyboardAt_.keyboard_window(); // a popup's keys are its frame's
     r.time = time;
     r.key = keymap->key(code, press);
     if (press && repeatRate_ > 0 && keymap->repeats(code)) {
@@ -447,8 +447,7 @@ void Seat::run_repeats() {
             break;
         InputEvent r;
         r.kind = InputEvent::kKey;
-        r.window = keyboardAt_.window;
-        r.popup = keyboardAt_.popup;
+        r.window = keyboardAt_.keyboard_window();
         r.time = repeatTime_;
         r.key = keymap->key(repeatCode_, true); // with the modifiers held now
         repeatTime_ += static_cast<std::uint32_t>(interval);

@@ -37,14 +37,18 @@ public:
     // Where a surface of ours belongs: a window (a top-level's, or a child's
     // sub-surface) or a menu popup, and the surface's place within its
     // top-level surface tree (device pixels), the device pixels per unit of
-    // the surface's coordinates (its buffer scale), and the window's corner
-    // in the surface's device pixels (a view whose place is not whole units).
+    // the surface's coordinates (its buffer scale), the window's corner
+    // in the surface's device pixels (a view whose place is not whole units),
+    // and for a popup the frame it was opened on: the keyboard on a popup's
+    // surface is still in that window (mutter and kwin move it there).
     struct Target {
         HWND window = nullptr;
         PopupId popup = 0;
         POINT offset{};
         int scale = 1;
         POINT corner{};
+        HWND frame = nullptr;
+        HWND keyboard_window() const { return window ? window : frame; }
     };
     // The backend's answer for a surface; false when the surface is none of
     // its. It must know a surface before its first buffer is committed: the
@@ -67,6 +71,8 @@ public:
     bool pressed_on_ours() const { return (pointerIn_ && buttons_ != 0) || touchId_ != kNoTouch; }
     // The serial of the last button or key press: what a popup's grab is asked with.
     std::uint32_t press_serial() const { return pressSerial_; }
+    // The window the keyboard is in; null when it is in none of ours.
+    HWND keyboard_window() const { return keyboardIn_ ? keyboardAt_.keyboard_window() : nullptr; }
     // The serial of the pointer's last enter: what setting its cursor needs.
     std::uint32_t enter_serial() const { return enterSerial_; }
 

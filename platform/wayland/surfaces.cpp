@@ -321,10 +321,14 @@ void WaylandBackend::give_focus(HWND topLevel) {
     Surface* s = surface(topLevel);
     if (!s || !s->top || !s->presented)
         return;
-    activation_->request(last_input_serial(), [this, topLevel]() -> wl_surface* {
-        Surface* now = surface(topLevel);
-        return now && now->top && now->presented ? now->top->surface() : nullptr;
-    });
+    // The input was the keyboard's window's (a click there gave it the keyboard).
+    const Surface* origin = surface(seat_->keyboard_window());
+    activation_->request(
+        last_input_serial(), origin && origin->top ? origin->top->surface() : nullptr,
+        [this, topLevel]() -> wl_surface* {
+            Surface* now = surface(topLevel);
+            return now && now->top && now->presented ? now->top->surface() : nullptr;
+        });
 }
 
 } // namespace plat::wl

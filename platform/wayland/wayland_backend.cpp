@@ -6,6 +6,8 @@
 
 #include "session.h"
 
+#include <wayland-client.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -140,6 +142,11 @@ void WaylandBackend::configured(HWND window, int width, int height) {
         rescaled) {
         hand_on(size_record(window, *s));
     } else if (!first) {
+        // Nothing to draw, but the acknowledged state (activated, libdecor's
+        // title bar and input regions in its sub-surfaces) applies only with
+        // a commit of the surface: mutter waits for one.
+        if (s->presented)
+            wl_surface_commit(s->top->surface());
         return;
     }
     if (first) {

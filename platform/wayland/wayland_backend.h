@@ -207,6 +207,10 @@ private:
         bool exposed = false;     // the menu was told to draw it
     };
     MenuPopup* menu_popup(PopupId id); // null for 0 or a closed one
+    // One try at a popup of the menu, waiting for its first configure; 0
+    // when the compositor refused or dismissed it.
+    PopupId open_menu_popup(HWND frame, Surface& s, POINT at, SIZE size, COLORREF background,
+                            Popup::Grab grab);
     // The serial of the user's last press or key, what a popup's grab is
     // asked with; 0 before any.
     std::uint32_t last_input_serial() const;

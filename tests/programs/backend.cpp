@@ -9,6 +9,9 @@
 #ifdef VANTRIC_E2E_KWIN
 #include "kwin_driver.h"
 #endif
+#ifdef VANTRIC_E2E_MUTTER
+#include "mutter_driver.h"
+#endif
 
 #include <cstdlib>
 
@@ -36,8 +39,26 @@ bool TakesMenuKeys(Backend backend) {
     return backend != Backend::KWin;
 }
 
+std::vector<Backend> BackendsWithMutter() {
+    std::vector<Backend> all = MenuKeyBackends();
+#ifdef VANTRIC_E2E_MUTTER
+    all.push_back(Backend::Mutter);
+#endif
+    return all;
+}
+
 std::string BackendName(Backend backend) {
-    return backend == Backend::X11 ? "X11" : backend == Backend::Wayland ? "Wayland" : "KWin";
+    switch (backend) {
+    case Backend::X11:
+        return "X11";
+    case Backend::Wayland:
+        return "Wayland";
+    case Backend::KWin:
+        return "KWin";
+    case Backend::Mutter:
+        return "Mutter";
+    }
+    return "?";
 }
 
 void PrintTo(Backend backend, std::ostream* os) {
@@ -57,6 +78,16 @@ std::unique_ptr<testsupport::Driver> MakeDriver(Backend backend) {
         return nullptr;
     }
 #endif
+    if (backend == Backend::Mutter) {
+#ifdef VANTRIC_E2E_MUTTER
+        if (testsupport::Mutter* mutter = testsupport::StartSharedMutter())
+            return std::make_unique<testsupport::MutterDriver>(*mutter);
+        ADD_FAILURE() << "headless mutter did not start (see its line above)";
+#else
+        ADD_FAILURE() << "built without the mutter test bed";
+#endif
+        return nullptr;
+    }
 #ifdef VANTRIC_E2E_WAYLAND
     if (testsupport::Sway* sway = testsupport::StartSharedSway(VPOINTER))
         return std::make_unique<testsupport::WaylandDriver>(*sway);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The display systems an end-to-end case runs on, one row each: X11 on the
 // test main's Xvfb, Wayland on one headless sway for the test program, and
-// KWin on one headless kwin, each compositor started when a row of its own
-// first needs it (where the Wayland packages, and for kwin its, are).
+// KWin on one headless kwin, and Mutter (GNOME's compositor, headless)
+// likewise, each compositor started when a row of its own first needs it
+// (where the Wayland packages, and for kwin and mutter theirs, are; mutter's
+// rows only where VANTRIC_E2E_MUTTER says: not in the sanitizer build).
 #pragma once
 
 // Xlib's macros (None, Bool) break gtest: gtest comes first.
@@ -16,15 +18,18 @@
 
 namespace programs {
 
-enum class Backend { X11, Wayland, KWin };
+enum class Backend { X11, Wayland, KWin, Mutter };
 
-std::vector<Backend> AllBackends();
+std::vector<Backend> AllBackends(); // X11, Wayland on sway, and KWin
 // Those where the menus take keys, which Program::settle and the cases
-// that open menus by keys need: not kwin yet, which gives the keyboard to
-// a menu's popup at the first key and where a new window does not always
-// take the keys sent to it (docs/wayland.md, the kwin section).
+// that open menus by keys need: not kwin yet, where a new window does not
+// always take the keys sent to it (docs/wayland.md, the kwin section).
 std::vector<Backend> MenuKeyBackends();
 bool TakesMenuKeys(Backend backend);
+// Those with menu keys and mutter too, for the suites whose every case
+// mutter allows (the cube's); the Shell and Triangle cases run there by
+// wayland_mutter_test's own cases instead (see docs/wayland.md).
+std::vector<Backend> BackendsWithMutter();
 std::string BackendName(Backend backend);
 void PrintTo(Backend backend, std::ostream* os);
 

@@ -75,13 +75,18 @@ testsupport::XDriver& Program::x() {
     return dynamic_cast<testsupport::X11Driver&>(*driver_).x();
 }
 
+// Where the display tells no process (mutter), the one program running is ours.
 bool Program::ours(WindowId win) {
-    return driver_->pid(win) == child_.pid();
+    return !driver_->knowsTitles() || driver_->pid(win) == child_.pid();
+}
+
+// Where the display tells no title, the first window shown is the frame.
+bool Program::titled(WindowId win, const std::string& title) {
+    return !driver_->knowsTitles() || driver_->title(win) == title;
 }
 
 bool Program::waitForFrame(const std::string& caption) {
-    auto win =
-        driver_->waitForWindow([&](WindowId w) { return driver_->title(w) == caption && ours(w); });
+    auto win = driver_->waitForWindow([&](WindowId w) { return titled(w, caption) && ours(w); });
     if (!win)
         return false;
     frame_ = *win;
@@ -309,7 +314,7 @@ std::optional<XRect> Program::popup() {
 
 std::optional<WindowId> Program::waitForDialog(const std::string& title) {
     return driver_->waitForWindow(
-        [&](WindowId w) { return w != frame_ && driver_->title(w) == title && ours(w); });
+        [&](WindowId w) { return w != frame_ && titled(w, title) && ours(w); });
 }
 
 testsupport::ChildResult Program::finish(std::chrono::milliseconds limit) {

@@ -65,7 +65,8 @@ public:
     // strip (the pointer is parked out of the picture first).
     std::optional<XRect> popup();
 
-    // Another top-level window of the program with this title (a dialog or box).
+    // Another top-level window of the program with this title (a dialog or
+    // box); where the display tells no titles, any other window of it.
     std::optional<WindowId> waitForDialog(const std::string& title);
 
     // Ends: the result after the program's own exit (killed after the limit).
@@ -75,6 +76,7 @@ public:
 
 private:
     bool ours(WindowId win);
+    bool titled(WindowId win, const std::string& title);
     std::vector<std::pair<int, int>> scanMenuTitles(); // no wait
     WindowId viewWindow();                             // X only
     std::optional<int> stripHeight();                  // Wayland: from the strip's pixels

@@ -80,7 +80,9 @@ TEST_P(Shell, MainWindowShowsCaptionClassAndIcon) {
     ASSERT_TRUE(program);
     Program& p = *program;
     ASSERT_TRUE(p.waitForFrame(caption()));
-    EXPECT_EQ(p.driver().appId(p.frame()), app().name) << "the desktop entries' StartupWMClass";
+    if (p.driver().knowsTitles()) { // mutter tells no app_id
+        EXPECT_EQ(p.driver().appId(p.frame()), app().name) << "the desktop entries' StartupWMClass";
+    }
     if (p.onX()) {
         EXPECT_EQ(p.x().wmClass(p.frame()).first, app().name);
         // Both images of icon group 128: width, height, then ARGB per pixel.
@@ -126,7 +128,11 @@ TEST_P(Shell, AboutBoxOpensByMouseAndKeyboardAndEveryWayOutReturns) {
             ASSERT_TRUE(x.waitFor([&] { return (menu = p.popup()).has_value(); }));
             x.click(menu->x + menu->width / 2, menu->y + menu->height / 2); // its one item
         } else {
+            // As a person types: the item's letter once the menu shows (a
+            // popup asked for with a key the compositor has seen pass is
+            // refused: mutter dismisses it).
             x.tap("h", {"Alt_L"});
+            ASSERT_TRUE(x.waitFor([&] { return p.popup().has_value(); }));
             x.tap("a");
         }
         auto dialog = p.waitForDialog(aboutCaption());
@@ -156,6 +162,7 @@ TEST_P(Shell, FileExitAndTheCloseBoxEndWithStatusZero) {
         ASSERT_TRUE(p.waitForFrame(caption()));
         if (byMenu) {
             p.driver().tap("f", {"Alt_L"});
+            ASSERT_TRUE(p.driver().waitFor([&] { return p.popup().has_value(); }));
             p.driver().tap("x");
         } else {
             p.driver().close(p.frame());

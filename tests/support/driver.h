@@ -4,7 +4,8 @@
 // with, its top-level windows and where they are, pixels, real pointer and key
 // input, the close request, a new size, and waits on a state. One
 // implementation per display system: X11Driver (x11_driver.h) over XDriver,
-// WaylandDriver (wayland_driver.h) over Sway.
+// WaylandDriver (wayland_driver.h) over Sway, MutterDriver (mutter_driver.h)
+// over Mutter.
 #pragma once
 
 #include "xdriver.h"
@@ -39,6 +40,10 @@ public:
     Driver() = default;
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
+
+    // Whether title(), appId() and pid() say anything: mutter tells other
+    // clients none of them.
+    virtual bool knowsTitles() const { return true; }
 
     // The variables a program started by the test needs to reach this display.
     virtual Environment programEnv() const = 0;

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -159,6 +162,58 @@ INSTANTIATE_TEST_SUITE_P(Programs, WaylandPrograms, testing::Values(kCube, kTria
                          [](const auto& p) {
                              return std::string(p.param.exe == kCube.exe ? "Cube" : "Triangle");
                          });
+
+// Every configure the program acknowledges is followed by a commit of that
+// surface before the next configure of it, also one that keeps the size:
+// sway's as the keyboard goes to the About box and back (the frame's
+// activated state). Read from libwayland's log of the program's requests
+// (WAYLAND_DEBUG); mutter waits for such a commit to show the new state.
+TEST(WaylandConfigure, EachAcknowledgedConfigureIsCommitted) {
+    Sway& sway = *testsupport::StartSharedSway(VPOINTER);
+    testsupport::WaylandDriver driver(sway);
+    auto env = wayland_env(sway);
+    env["WAYLAND_DEBUG"] = "client";
+    Child program({VANTRIC4_EXE}, env);
+    auto titled = [&](const char* title) {
+        return driver.waitForWindow(
+            [&](testsupport::WindowId win) { return driver.title(win) == title; }, 20s);
+    };
+    ASSERT_TRUE(titled("Untitled - Vantric4"));
+    driver.tap("h", {"Alt_L"});
+    driver.tap("a", {});
+    auto about = titled("About Vantric4");
+    ASSERT_TRUE(about);
+    driver.tap("Escape", {});
+    ASSERT_TRUE(driver.waitGone(*about, 10s));
+    driver.tap("F4", {"Alt_L"});
+    ChildResult r = program.wait(20s);
+    ASSERT_TRUE(r.exited && r.status == 0);
+
+    std::map<std::string, std::string> surfaceOf; // xdg_surface@N -> wl_surface@M
+    std::set<std::string> owed;                   // wl_surfaces acknowledged, not committed
+    int acks = 0, uncommitted = 0;
+    std::istringstream log(r.err);
+    for (std::string line; std::getline(log, line);) {
+        auto word = [&](size_t from) {
+            size_t end = line.find_first_of(".,)", from);
+            return line.substr(from, end - from);
+        };
+        if (size_t at = line.find("new id xdg_surface@"); at != std::string::npos)
+            surfaceOf[word(at + 7)] = word(line.find("wl_surface@", at));
+        else if (size_t ack = line.find("-> xdg_surface@");
+                 ack != std::string::npos && line.find(".ack_configure(") != std::string::npos) {
+            owed.insert(surfaceOf[word(ack + 3)]);
+            ++acks;
+        } else if (size_t commit = line.find("-> wl_surface@");
+                   commit != std::string::npos && line.find(".commit()") != std::string::npos)
+            owed.erase(word(commit + 3));
+        else if (size_t event = line.find("] xdg_surface@");
+                 event != std::string::npos && line.find(".configure(") != std::string::npos)
+            uncommitted += static_cast<int>(owed.erase(surfaceOf[word(event + 2)]));
+    }
+    EXPECT_GT(acks, 3) << "the frame's configures and the box's";
+    EXPECT_EQ(uncommitted, 0) << "configures acknowledged without a commit before the next";
+}
 
 // The same pointer input to the cube on both systems, each step's view
 // pictured: a left drag down, a right drag up, then a left drag released
