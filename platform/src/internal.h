@@ -158,13 +158,13 @@ using InputHook = bool (*)(const InputEvent& event);
 void add_input_hook(InputHook hook);
 
 // The layer has one wait; other sources it serves (the accessibility
-// bridge's D-Bus connections) hook into it. Before each wait, and each time
-// pending events are read without one, `prepare` adds descriptors to watch
-// and returns how long a wait may last at most (ms, -1: no limit); after it,
-// `dispatch` gets the same descriptors back with what they showed. Hooks may
-// be added from static initialisers.
+// bridge's D-Bus connections) hook into it. Before each wait (`willWait`:
+// nothing else is to do), and each time pending events are read without one,
+// `prepare` adds descriptors to watch and returns how long a wait may last at
+// most (ms, -1: no limit); after it, `dispatch` gets the same descriptors back
+// with what they showed. Hooks may be added from static initialisers.
 struct WaitSource {
-    int (*prepare)(std::vector<pollfd>& fds);
+    int (*prepare)(std::vector<pollfd>& fds, bool willWait);
     void (*dispatch)(std::span<const pollfd> fds);
 };
 void add_wait_source(WaitSource source);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The bridge starts after the first frame and only where wanted: nothing of
-// ATK, GLib or D-Bus is loaded before. Once a paint has ended, the next time
-// the loop would wait the layer looks for a session bus (NO_AT_BRIDGE=1 says
+// ATK, GLib or D-Bus is loaded before. Once the first frame is out, the next
+// time the loop would wait the layer looks for a session bus (NO_AT_BRIDGE=1 says
 // no), loads the module, which asks the bus whether accessibility is on and
 // starts the AT-SPI bridge only then. From then on the bridge's descriptors
 // are in the layer's one wait, in every loop, modal ones included.
@@ -52,18 +52,21 @@ void start(State& s) {
         changes(); // what is there now is the start, not news
 }
 
-void on_painted(HWND) {
-    if (open_session())
+// The first paint of a window without children (the view, a message box's
+// text) is the first frame; the frame's own paint comes before the view's.
+void on_painted(HWND hwnd) {
+    if (open_session() && child_windows(hwnd).empty())
         state().firstFrame = true;
 }
 
-int prepare(std::vector<pollfd>& fds) {
+int prepare(std::vector<pollfd>& fds, bool willWait) {
     if (!open_session())
         return -1;
     State& s = state();
     if (s.serving)
         return -1;
-    if (!s.tried && s.firstFrame)
+    // Once idle after the first frame: what it still owes (the menu's titles) comes first.
+    if (!s.tried && s.firstFrame && willWait)
         start(s);
     if (!s.bridge)
         return -1;

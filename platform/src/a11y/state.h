@@ -27,7 +27,7 @@ struct Seen {
 struct State : PartState {
     static constexpr Session::Part kPart = Session::kA11y;
 
-    bool firstFrame = false; // a paint has ended: the bridge may start
+    bool firstFrame = false; // the first frame is out: the bridge may start
     bool tried = false;      // it was started, or found not wanted
     std::unique_ptr<Bridge> bridge;
     bool serving = false; // inside the bridge's dispatch

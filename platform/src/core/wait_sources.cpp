@@ -27,7 +27,7 @@ void serve_wait_sources(bool wait) {
     int timeout = -1;
     for (const WaitSource& source : g_waitSources) {
         starts.push_back(fds.size());
-        int limit = source.prepare(fds);
+        int limit = source.prepare(fds, wait);
         if (limit >= 0 && (timeout < 0 || limit < timeout))
             timeout = limit;
     }
