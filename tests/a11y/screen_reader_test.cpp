@@ -187,6 +187,17 @@ TEST_P(ScreenReader, AboutOpensByItsActionAndClosesByOk) {
     ReaderSession session(true);
     std::unique_ptr<Program> p;
     ASSERT_TRUE(launch(GetParam(), VANTRIC4_EXE, session, p));
+    // A menu's action opens it as its mnemonic would: its first item lit.
+    session.read({"do", "Vantric4", "frame:Untitled - Vantric4/menu bar:/menu:Help"});
+    EXPECT_TRUE(p->driver().waitFor([&] {
+        auto now = session.tree("Vantric4");
+        const Json* f = now ? Child(*now, "frame", "Untitled - Vantric4") : nullptr;
+        const Json* b = f ? Child(*f, "menu bar", "") : nullptr;
+        const Json* help = b ? Child(*b, "menu", "Help") : nullptr;
+        const Json* item = help ? Child(*help, "menu item", "About Vantric4...") : nullptr;
+        return help && item && HasState(*help, "selected") && HasState(*item, "focused") &&
+               HasState(*item, "showing");
+    })) << "Help not open with its item lit";
     auto opened =
         session.read({"do", "Vantric4",
                       "frame:Untitled - Vantric4/menu bar:/menu:Help/menu item:About Vantric4..."});
