@@ -28,6 +28,9 @@ function(vantric_install_program target)
   if(TARGET vantric_wayland)
     vantric_wayland_module_beside(${target})
   endif()
+  if(TARGET vantric_a11y)
+    vantric_module_beside(${target} vantric_a11y)
+  endif()
 
   file(CONFIGURE OUTPUT ${out}/${id}.desktop @ONLY CONTENT
 "[Desktop Entry]

@@ -78,8 +78,11 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libxft2, libfontconfig1")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # libdecor's title bars are its plugin's, loaded only under a compositor that
-# draws none (GNOME's); without it such windows show without a frame.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, libdecor-0-plugin-1-cairo")
+# draws none (GNOME's); without it such windows show without a frame. The
+# AT-SPI bridge is loaded only where accessibility is on; without it screen
+# readers find nothing (one line on stderr says so).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-dejavu-core, libdecor-0-plugin-1-cairo, libatk-bridge2.0-0")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # CPack puts the summary first and indents this below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vantric4 draws a cube whose opposite faces are red, green and blue, lit by

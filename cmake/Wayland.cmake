@@ -32,15 +32,21 @@ function(vantric_wayland_protocol name xml)
   target_link_libraries(${name} PUBLIC PkgConfig::WAYLAND)
 endfunction()
 
-# A copy of the Wayland backend's module beside an executable of this folder,
-# where the layer looks for it in the build tree.
-function(vantric_wayland_module_beside target)
-  set(module ${CMAKE_CURRENT_BINARY_DIR}/vantric-wayland.so)
-  if(NOT TARGET ${target}_wayland)
+# A copy of one of the layer's modules (a MODULE target) beside an executable
+# of this folder, where the layer looks for it in the build tree.
+function(vantric_module_beside target module_target)
+  get_target_property(name ${module_target} OUTPUT_NAME)
+  set(module ${CMAKE_CURRENT_BINARY_DIR}/${name}.so)
+  if(NOT TARGET ${target}_${module_target})
     add_custom_command(OUTPUT ${module}
-      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:vantric_wayland> ${module}
-      DEPENDS vantric_wayland VERBATIM)
-    add_custom_target(${target}_wayland DEPENDS ${module})
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${module_target}> ${module}
+      DEPENDS ${module_target} VERBATIM)
+    add_custom_target(${target}_${module_target} DEPENDS ${module})
   endif()
-  add_dependencies(${target} ${target}_wayland)
+  add_dependencies(${target} ${target}_${module_target})
+endfunction()
+
+# The Wayland backend's module beside an executable of this folder.
+function(vantric_wayland_module_beside target)
+  vantric_module_beside(${target} vantric_wayland)
 endfunction()

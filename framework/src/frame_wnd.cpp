@@ -140,6 +140,9 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
         title = m_strTitle.empty() ? m_pDocument->GetTitle()
                                    : m_pDocument->GetTitle() + " - " + m_strTitle;
     SetWindowText(title.c_str());
+    // The view carries its document's title: what a screen reader names it by.
+    if (m_pViewActive && m_pDocument && m_pViewActive->GetSafeHwnd())
+        ::SetWindowText(m_pViewActive->GetSafeHwnd(), m_pDocument->GetTitle().c_str());
 }
 
 // Commands take one route: the active view, which hands them on to its

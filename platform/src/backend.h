@@ -8,6 +8,8 @@
 #include "input.h"
 #include "platform/platform.h"
 
+#include <poll.h>
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -75,9 +77,10 @@ public:
     virtual ~Backend() = default;
 
     // Blocks until the connection has something to read (or is lost, which
-    // the backend reports and ends the process for). Sends what is buffered
-    // first, so a request the caller waits on the answer to is out.
-    virtual void wait() = 0;
+    // the backend reports and ends the process for), one of `also` shows an
+    // event (its revents set), or timeoutMs passes (-1: no limit). Sends what
+    // is buffered first, so a request the caller waits on the answer to is out.
+    virtual void wait(std::span<pollfd> also, int timeoutMs) = 0;
     // Sends what is buffered, without waiting: what was drawn shows.
     virtual void flush() = 0;
 

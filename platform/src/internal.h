@@ -7,14 +7,22 @@
 #include "input.h"
 #include "platform/platform.h"
 
+#include <poll.h>
+
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace plat {
 
 // --- the connection ---
 const char* program_name(); // as given to PlatformOpenDisplay; "" before
+
+// A loadable module's entry (core/modules.cpp): the module beside the
+// program, else in the install's module folder; null with *why set.
+void* module_entry(const char* file, const char* entry, std::string* why);
 
 // --- handles ---
 // Opaque handle tokens: a tag, a slot index and the slot's generation. A
@@ -111,6 +119,7 @@ HWND top_level_of(HWND hwnd); // itself for a top-level window; null for a bad h
 bool is_mapped(HWND hwnd);    // shown since creation or the last hide, and not taken away
 HWND hwnd_from_dc(HDC hdc);   // null for a bad handle; sets no error
 std::vector<HWND> child_windows(HWND parent); // direct children, in creation order
+std::vector<HWND> top_level_windows();        // in slot order; none without a session
 
 // Called for each window just before its record goes (after WM_NCDESTROY),
 // so other parts can drop what they keep per window (pixel format, menu bar).
@@ -147,6 +156,18 @@ void add_defproc_hook(DefProcHook hook);
 // windows); true = consumed. Hooks may be added from static initialisers.
 using InputHook = bool (*)(const InputEvent& event);
 void add_input_hook(InputHook hook);
+
+// The layer has one wait; other sources it serves (the accessibility
+// bridge's D-Bus connections) hook into it. Before each wait (`willWait`:
+// nothing else is to do), and each time pending events are read without one,
+// `prepare` adds descriptors to watch and returns how long a wait may last at
+// most (ms, -1: no limit); after it, `dispatch` gets the same descriptors back
+// with what they showed. Hooks may be added from static initialisers.
+struct WaitSource {
+    int (*prepare)(std::vector<pollfd>& fds, bool willWait);
+    void (*dispatch)(std::span<const pollfd> fds);
+};
+void add_wait_source(WaitSource source);
 
 // The seam part registers its check here; unset, no call is made to fail.
 using SeamGate = bool (*)(SeamCall call);

@@ -24,9 +24,9 @@ public:
 
 class Session {
 public:
-    // Destroyed in reverse: ui first (it frees fonts on the server), the
-    // connection last.
-    enum Part { kCore, kGl, kUi, kParts };
+    // Destroyed in reverse: the accessibility bridge first (it reads the
+    // others), ui (it frees fonts on the server), the connection last.
+    enum Part { kCore, kGl, kUi, kA11y, kParts };
 
     explicit Session(std::string program);
     ~Session();

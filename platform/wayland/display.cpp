@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "display.h"
+#include "poll_with.h"
 
 #include "viewporter-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
@@ -282,14 +283,10 @@ bool Display::dispatch() {
     return check(wl_display_dispatch_pending(display_));
 }
 
-bool Display::wait(int timeoutMs) {
+bool Display::wait(int timeoutMs, std::span<pollfd> also) {
     if (lost_ || !flush())
         return false;
-    pollfd p{wl_display_get_fd(display_), POLLIN, 0};
-    int ready;
-    while ((ready = poll(&p, 1, timeoutMs)) < 0 && errno == EINTR) {
-    }
-    return ready > 0;
+    return poll_with(wl_display_get_fd(display_), also, timeoutMs) == PollResult::kConnection;
 }
 
 bool Display::roundtrip() {

@@ -8,9 +8,12 @@
 
 #include "client_decorations.h"
 
+#include <poll.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,10 +88,10 @@ public:
     // Sends what is queued, reads what has arrived and runs its listeners,
     // without blocking. False once the connection is lost.
     bool dispatch();
-    // Blocks until the connection has something to read, or timeoutMs has
-    // passed (-1: no limit); sends what is queued first. False once the
-    // connection is lost or on the time limit.
-    bool wait(int timeoutMs);
+    // Blocks until the connection has something to read, one of `also`
+    // shows an event, or timeoutMs has passed (-1: no limit); sends what is
+    // queued first. True only for the connection.
+    bool wait(int timeoutMs, std::span<pollfd> also = {});
     // Sends what is queued and runs the listeners of everything the
     // compositor sent until it has answered; false once lost.
     bool roundtrip();

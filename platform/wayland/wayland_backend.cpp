@@ -55,13 +55,15 @@ WaylandBackend::~WaylandBackend() {
     display_.reset();
 }
 
-void WaylandBackend::wait() {
+void WaylandBackend::wait(std::span<pollfd> also, int timeoutMs) {
     flush();
     // A popup owed its first paint and records held back during a call make
     // records already; otherwise a held key repeats on our clock: the wait
     // ends when its repeat is due, and read_events hands the repeats over.
-    if (!popups_unexposed() && deferred_.empty())
-        display_->wait(seat_->repeat_timeout());
+    if (popups_unexposed() || !deferred_.empty())
+        return;
+    int repeat = seat_->repeat_timeout();
+    display_->wait(repeat < 0 || (timeoutMs >= 0 && timeoutMs < repeat) ? timeoutMs : repeat, also);
 }
 
 void WaylandBackend::flush() {

@@ -43,7 +43,7 @@ public:
     static std::unique_ptr<WaylandBackend> open(const std::string& program, std::string* why);
     ~WaylandBackend() override;
 
-    void wait() override;
+    void wait(std::span<pollfd> also, int timeoutMs) override;
     void flush() override;
     void read_events(bool allInput) override;
     void set_title(HWND window, const std::string& utf8) override;

@@ -43,14 +43,16 @@ expect(Homepage "${Homepage}" "${HOMEPAGE}")
 expect(Section "${Section}" graphics)
 # Versions where the libraries' symbol files give them: dpkg-shlibdeps wrote it.
 # libxft2 and libfontconfig1 are named by hand: they are loaded, not linked.
-# The Wayland backend's module brings its own (wayland-client, EGL, libdecor).
+# The Wayland backend's module brings its own (wayland-client, EGL, libdecor),
+# the accessibility module its own (ATK, D-Bus).
 foreach(library "libc6 \\(>= " "libx11-6 \\(>= " libxft2 libfontconfig1 libglx0 libopengl0 libglu1-mesa
-                "libwayland-client0 \\(>= " libegl1 "libdecor-0-0 \\(>= ")
+                "libwayland-client0 \\(>= " libegl1 "libdecor-0-0 \\(>= " "libatk1.0-0 \\(>= "
+                "libdbus-1-3 \\(>= ")
   if(NOT Depends MATCHES "(^|, )${library}")
     message(FATAL_ERROR "Depends names no ${library}: ${Depends}")
   endif()
 endforeach()
-foreach(package fonts-dejavu-core libdecor-0-plugin-1-cairo)
+foreach(package fonts-dejavu-core libdecor-0-plugin-1-cairo libatk-bridge2.0-0)
   if(NOT Recommends MATCHES "(^|, )${package}($|,)")
     message(FATAL_ERROR "Recommends names no ${package}: ${Recommends}")
   endif()
@@ -72,6 +74,7 @@ foreach(p Vantric4 Vantric2)
     "-rw-r--r-- root/root ./usr/share/icons/hicolor/32x32/apps/${p}.png")
 endforeach()
 list(APPEND want "-rw-r--r-- root/root ./usr/${MODULE_DIR}/vantric-wayland.so"
+                 "-rw-r--r-- root/root ./usr/${MODULE_DIR}/vantric-a11y.so"
                  "-rw-r--r-- root/root ./usr/share/doc/vantric/copyright"
                  "-rw-r--r-- root/root ./usr/share/doc/vantric/changelog.gz")
 run(dpkg-deb -c ${deb})

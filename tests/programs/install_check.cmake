@@ -55,9 +55,11 @@ endfunction()
 
 # The module loads into the installed program: a compositor that is not
 # there is what stops it, not a module missing or failing to link.
-if(NOT EXISTS ${root}/${MODULE_DIR}/vantric-wayland.so)
-  message(FATAL_ERROR "missing after install: ${MODULE_DIR}/vantric-wayland.so")
-endif()
+foreach(module vantric-wayland.so vantric-a11y.so)
+  if(NOT EXISTS ${root}/${MODULE_DIR}/${module})
+    message(FATAL_ERROR "missing after install: ${MODULE_DIR}/${module}")
+  endif()
+endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY VANTRIC_BACKEND=wayland
                         WAYLAND_DISPLAY=none XDG_RUNTIME_DIR=${SCRATCH} ${root}/bin/Vantric4
                 ERROR_VARIABLE err RESULT_VARIABLE rc)

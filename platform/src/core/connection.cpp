@@ -5,10 +5,6 @@
 #include "core.h"
 #include "session.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,40 +16,6 @@ namespace {
 thread_local DWORD t_lastError = ERROR_SUCCESS;
 SeamGate g_seamGate = nullptr;
 
-// The Wayland backend's module: beside the program (the build tree), else
-// where the install puts it relative to the program's folder. Found from the
-// executable itself, so no variable can slip another library in.
-WaylandEntry wayland_entry(std::string* why) {
-    char exe[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) {
-        *why = "no Wayland backend (the program's own path is unknown)";
-        return nullptr;
-    }
-    exe[n] = '\0';
-    std::string dir(exe);
-    dir.erase(dir.rfind('/') + 1);
-    std::string error;
-    for (const std::string& path :
-         {dir + kWaylandModule, dir + VANTRIC_MODULE_DIR_FROM_BINDIR "/" + kWaylandModule}) {
-        if (access(path.c_str(), F_OK) != 0)
-            continue;
-        // Never closed: the backend's code runs until the process ends.
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            error = dlerror();
-            break;
-        }
-        if (void* entry = dlsym(module, kWaylandEntry))
-            return reinterpret_cast<WaylandEntry>(entry);
-        error = path + " has no " + kWaylandEntry;
-        break;
-    }
-    *why = "no Wayland backend (" +
-           (error.empty() ? std::string(kWaylandModule) + " not found" : error) + ")";
-    return nullptr;
-}
-
 std::unique_ptr<Backend> open_wayland(const std::string& program, std::string* why) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     // Unset names no compositor: do not let the library guess one.
@@ -61,9 +23,11 @@ std::unique_ptr<Backend> open_wayland(const std::string& program, std::string* w
         *why = "no Wayland compositor (WAYLAND_DISPLAY unset)";
         return nullptr;
     }
-    WaylandEntry open = wayland_entry(why);
-    if (!open)
+    auto open = reinterpret_cast<WaylandEntry>(module_entry(kWaylandModule, kWaylandEntry, why));
+    if (!open) {
+        *why = "no Wayland backend (" + *why + ")";
         return nullptr;
+    }
     std::string reason;
     std::unique_ptr<Backend> backend(open(program.c_str(), &reason));
     if (!backend)

@@ -110,6 +110,9 @@ HWND capture_window();
 // Without blocking. Input read while earlier input waits in the queue is
 // held back, unless `allInput`.
 void process_pending_events(bool allInput);
+// The other sources' turn (wait_sources.cpp): with `wait`, the backend's wait
+// with their descriptors; without, only what is ready now.
+void serve_wait_sources(bool wait);
 // The held input that may go now, in order (held_input.cpp).
 void hand_over_held(bool allInput);
 void wait_for_events(); // blocks until an event arrives

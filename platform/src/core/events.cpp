@@ -245,13 +245,14 @@ POINT last_pointer() {
 void process_pending_events(bool allInput) {
     if (!open_session())
         return;
+    serve_wait_sources(false);
     hand_over_held(allInput);
     session().backend->read_events(allInput);
 }
 
 void wait_for_events() {
     if (open_session())
-        session().backend->wait();
+        serve_wait_sources(true);
 }
 
 } // namespace plat::core

@@ -278,6 +278,16 @@ bool is_mapped(HWND hwnd) {
     return w && w->mapped;
 }
 
+std::vector<HWND> top_level_windows() {
+    std::vector<HWND> out;
+    if (core::State* s = core::state_if_open())
+        s->windows.table.for_each<HWND>([&](HWND h, const core::Wnd& w) {
+            if (!w.parent)
+                out.push_back(h);
+        });
+    return out;
+}
+
 std::vector<HWND> child_windows(HWND parent) {
     Wnd* w = find(parent);
     return w ? w->children : std::vector<HWND>{};

@@ -248,7 +248,7 @@ void press_button(HWND dialog, int id) {
                 reinterpret_cast<LPARAM>(button));
 }
 
-INT_PTR run_dialog(const res::Dialog& t, HWND owner, DLGPROC proc, LPARAM param) {
+INT_PTR run_dialog(const res::Dialog& t, HWND owner, DLGPROC proc, LPARAM param, bool messageBox) {
     if (!open_session()) {
         SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
         return -1;
@@ -262,6 +262,7 @@ INT_PTR run_dialog(const res::Dialog& t, HWND owner, DLGPROC proc, LPARAM param)
     register_dialog_class();
     register_control_classes();
     auto state = std::make_shared<DialogState>();
+    state->messageBox = messageBox;
     state->font = (t.style & DS_SETFONT) && !t.faceName.empty() ? &font(t.faceName, t.pointSize)
                                                                 : &default_dialog_font();
     const Font& f = *state->font;

@@ -12,12 +12,9 @@ constexpr int kSeparatorHeight = 8; // pixels
 constexpr int kTextLeft = 18;       // room for a check mark
 constexpr int kTextRight = 18;
 
-bool is_separator(const res::MenuItem& item) {
-    return (item.flags & MF_SEPARATOR) ||
-           (item.id == 0 && item.text.empty() && !(item.flags & MF_POPUP));
-}
+} // namespace
 
-RECT item_rect(const Popup& p, int index) {
+RECT popup_item_rect(const Popup& p, int index) {
     int y = kPopupBorder;
     for (int i = 0; i < index; ++i)
         y += popup_item_height(p.menu->children[static_cast<size_t>(i)]);
@@ -26,7 +23,10 @@ RECT item_rect(const Popup& p, int index) {
             y + popup_item_height(p.menu->children[static_cast<size_t>(index)])};
 }
 
-} // namespace
+bool is_separator(const res::MenuItem& item) {
+    return (item.flags & MF_SEPARATOR) ||
+           (item.id == 0 && item.text.empty() && !(item.flags & MF_POPUP));
+}
 
 bool item_enabled(const res::MenuItem& item) {
     return !(item.flags & (MF_GRAYED | MF_DISABLED)) && !is_separator(item);
@@ -75,7 +75,7 @@ void paint_popup(const Popup& p, int highlighted) {
     const Font& f = menu_font();
     for (size_t i = 0; i < p.menu->children.size(); ++i) {
         const res::MenuItem& item = p.menu->children[i];
-        RECT r = item_rect(p, static_cast<int>(i));
+        RECT r = popup_item_rect(p, static_cast<int>(i));
         if (is_separator(item)) {
             int y = (r.top + r.bottom) / 2 - 1;
             painter.fill({r.left + 1, y, r.right - 1, y + 1}, GetSysColor(COLOR_BTNSHADOW));
@@ -96,7 +96,7 @@ int popup_item_at(const Popup& p, POINT inFrame) {
     if (!p.id || inFrame.x < p.rect.left || inFrame.x >= p.rect.right)
         return -1;
     for (size_t i = 0; i < p.menu->children.size(); ++i) {
-        RECT r = item_rect(p, static_cast<int>(i));
+        RECT r = popup_item_rect(p, static_cast<int>(i));
         if (inFrame.y >= p.rect.top + r.top && inFrame.y < p.rect.top + r.bottom)
             return static_cast<int>(i);
     }

@@ -298,6 +298,29 @@ bool on_focus_out(const InputEvent& e) {
 
 } // namespace
 
+bool open_menu_title(HWND frame, int title) {
+    if (!takes_menu_input(frame) || title < 0 ||
+        title >= static_cast<int>(bar_titles(frame).size()))
+        return false;
+    open_title(frame, title, true);
+    return true;
+}
+
+bool choose_menu_item(HWND frame, int title, int item) {
+    auto titles = bar_titles(frame);
+    if (!takes_menu_input(frame) || title < 0 || title >= static_cast<int>(titles.size()))
+        return false;
+    const res::MenuItem& menu = *titles[static_cast<size_t>(title)].item;
+    if (item < 0 || item >= static_cast<int>(menu.children.size()))
+        return false;
+    const res::MenuItem& chosen = menu.children[static_cast<size_t>(item)];
+    if (!item_enabled(chosen) || (chosen.flags & MF_POPUP))
+        return false;
+    close_menu();
+    PostMessage(frame, WM_COMMAND, MAKEWPARAM(chosen.id, 0), 0);
+    return true;
+}
+
 int open_title_of(HWND frame) {
     return active() && track().frame == frame ? track().title : -1;
 }

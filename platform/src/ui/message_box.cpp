@@ -113,6 +113,6 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     // What is drawn is valid UTF-8: broken bytes would end the text where they stand.
     INT_PTR result = run_dialog(
         box_template(plat::utf8::make_valid(captionText), plat::utf8::make_valid(bodyText)), owner,
-        nullptr, 0);
+        nullptr, 0, true);
     return result < 0 ? 0 : IDOK;
 }

@@ -129,6 +129,7 @@ struct DialogState {
     bool shiftDown = false;       // for Shift+Tab, followed through the key messages
     HWND owner = nullptr;         // what it is centred on
     bool placeWhenFramed = false; // the window manager told its frame too late
+    bool messageBox = false;      // a message box (an alert to a screen reader)
 };
 DialogState* dialog_state(HWND dialog); // null when hwnd is not a running dialog
 const Font& font_for(HWND control);     // its dialog's font, or the default one
@@ -139,7 +140,8 @@ bool dialog_input(const InputEvent& event);
 // Runs a dialog built from a parsed template: creates it and its controls,
 // sends WM_INITDIALOG, disables the owner, shows the dialog centred on the
 // owner and runs the modal loop until EndDialog. -1 if it cannot be made.
-INT_PTR run_dialog(const res::Dialog& dialogTemplate, HWND owner, DLGPROC proc, LPARAM param);
+INT_PTR run_dialog(const res::Dialog& dialogTemplate, HWND owner, DLGPROC proc, LPARAM param,
+                   bool messageBox = false);
 // Tab, Shift+Tab, Enter and Escape of a running dialog; true = used.
 bool dialog_key(DialogState& state, const MSG& msg);
 // WM_COMMAND (id, BN_CLICKED) to the dialog, unless that control is disabled.
@@ -177,10 +179,17 @@ bool open_popup(Popup& p, HWND frame, const res::MenuItem& menu, POINT at);
 void close_popup(Popup& p);
 void paint_popup(const Popup& p, int highlighted);
 int popup_item_at(const Popup& p, POINT inFrame); // -1: none
+RECT popup_item_rect(const Popup& p, int index);  // in the popup's surface
+bool is_separator(const res::MenuItem& item);
 bool item_enabled(const res::MenuItem& item);
 bool menu_input(const InputEvent& event); // the menu's share of input while open, and its openers
 void forget_menu_window(HWND hwnd);
 int open_title_of(HWND frame); // the title whose popup is open, or -1
+// As the keys would (the accessibility bridge's actions): opens the title
+// with its first item lit; chooses an enabled item (the open menu closes)
+// and posts its command. False where the frame takes no menu input now.
+bool open_menu_title(HWND frame, int title);
+bool choose_menu_item(HWND frame, int title, int item);
 bool menu_defproc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 void menu_going(HMENU menu); // closes it if it is open
 

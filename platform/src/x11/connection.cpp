@@ -2,6 +2,7 @@
 // The X11 backend's connection: opening the display, the atoms, X error
 // trapping, and the end of a lost connection.
 #include "x11/connection.h"
+#include "poll_with.h"
 #include "session.h"
 #include "x11/fonts.h"
 
@@ -195,12 +196,12 @@ Connection::~Connection() {
     g_connection = nullptr;
 }
 
-void Connection::wait() {
+void Connection::wait(std::span<pollfd> also, int timeoutMs) {
     XFlush(display);
     while (XPending(display) == 0) {
-        pollfd pfd{ConnectionNumber(display), POLLIN, 0};
         // A broken connection wakes poll too; XPending then ends the process.
-        if (poll(&pfd, 1, -1) < 0 && errno != EINTR)
+        PollResult r = poll_with(ConnectionNumber(display), also, timeoutMs);
+        if (r != PollResult::kConnection)
             return;
     }
 }

@@ -23,7 +23,7 @@ class Connection : public Backend {
 public:
     Connection(Display* d, std::string name);
     ~Connection() override;
-    void wait() override;
+    void wait(std::span<pollfd> also, int timeoutMs) override;
     void flush() override;
     void read_events(bool allInput) override;                      // events.cpp
     void set_title(HWND window, const std::string& utf8) override; // props.cpp
@@ -74,7 +74,7 @@ public:
     void forget_drawing(HWND window) override;
     std::unique_ptr<ui::Painter> painter(HWND window) override; // painter.cpp
     std::unique_ptr<ui::Painter> popup_painter(PopupId popup) override;
-    void open_fonts() override;                                 // fonts.cpp
+    void open_fonts() override; // fonts.cpp
     void open_font(const std::string& face, int pointSize, ui::Font& into) override;
     int text_width(const ui::Font& f, std::string_view utf8) override;
     double font_dpi() override;
