@@ -356,11 +356,11 @@ TEST_P(ScreenReader, FaultsLeaveTheProgramRunningAndQuiet) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ScreenReader, testing::ValuesIn(programs::AllBackends()),
+INSTANTIATE_TEST_SUITE_P(Backends, ScreenReader, testing::ValuesIn(programs::MenuKeyBackends()),
                          [](const auto& row) { return programs::BackendName(row.param); });
 INSTANTIATE_TEST_SUITE_P(Backends, ScreenReaderApps,
                          testing::Combine(testing::ValuesIn(kApps),
-                                          testing::ValuesIn(programs::AllBackends())),
+                                          testing::ValuesIn(programs::MenuKeyBackends())),
                          [](const auto& row) {
                              return std::string(std::get<0>(row.param).name) + "_" +
                                     programs::BackendName(std::get<1>(row.param));

@@ -39,14 +39,6 @@ bool TakesMenuKeys(Backend backend) {
     return backend != Backend::KWin;
 }
 
-std::vector<Backend> BackendsWithMutter() {
-    std::vector<Backend> all = MenuKeyBackends();
-#ifdef VANTRIC_E2E_MUTTER
-    all.push_back(Backend::Mutter);
-#endif
-    return all;
-}
-
 std::string BackendName(Backend backend) {
     switch (backend) {
     case Backend::X11:

@@ -26,10 +26,6 @@ std::vector<Backend> AllBackends(); // X11, Wayland on sway, and KWin
 // always take the keys sent to it (docs/wayland.md, the kwin section).
 std::vector<Backend> MenuKeyBackends();
 bool TakesMenuKeys(Backend backend);
-// Those with menu keys and mutter too, for the suites whose every case
-// mutter allows (the cube's); the Shell and Triangle cases run there by
-// wayland_mutter_test's own cases instead (see docs/wayland.md).
-std::vector<Backend> BackendsWithMutter();
 std::string BackendName(Backend backend);
 void PrintTo(Backend backend, std::ostream* os);
 

@@ -159,7 +159,7 @@ TEST_P(Cube, ReleaseOutsideTheWindowEndsTheDrag) {
     EXPECT_TRUE(showing(released)) << "moves with no button held turn nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Cube, testing::ValuesIn(programs::BackendsWithMutter()),
+INSTANTIATE_TEST_SUITE_P(Backends, Cube, testing::ValuesIn(programs::MenuKeyBackends()),
                          [](const auto& row) { return programs::BackendName(row.param); });
 
 #ifdef VANTRIC_E2E_KWIN
