@@ -55,13 +55,13 @@ TEST_P(RunFaults, ServerKilledEndsWithOneLineAndStatusOne) {
                     x.moveTo(f.x + f.width / 2 + (i % 40) * 2, f.y + f.height / 2 + (i % 20) * 2);
             }
         }
-        auto killed = std::chrono::steady_clock::now();
         server.kill();
+        // Ending by itself, not hanging on the lost connection, is the
+        // point; a tighter wall-clock bound failed on a busy machine (the
+        // sanitizer build's leak check at exit alone took over 2 s there).
         auto r = child.wait(std::chrono::seconds(10));
-        auto took = std::chrono::steady_clock::now() - killed;
         EXPECT_TRUE(r.exited && r.status == 1) << "status " << r.status << ", signal " << r.signal;
         EXPECT_FALSE(r.coreDumped);
-        EXPECT_LT(took, std::chrono::seconds(2));
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find("\"" + server.display() + "\""), std::string::npos) << r.err;
     }
